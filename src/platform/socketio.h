@@ -1,0 +1,57 @@
+#pragma once
+// Socket.IO client: one socket per server address, connecting by itself.
+// Handlers run on the client's own I/O thread; everything else may be called from any
+// thread except that I/O thread, unless stated otherwise.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace housie::platform {
+
+enum class EngineIoVersion {
+    V4,  // Engine.IO 4 / Socket.IO 5: servers 3.x and 4.x
+    V3,  // Engine.IO 3 / Socket.IO 4: servers 2.x
+};
+
+struct SocketOptions {
+    EngineIoVersion version = EngineIoVersion::V4;
+    bool reconnection = true;
+    double reconnectionDelaySeconds = 1.0;
+    double reconnectionDelayMaxSeconds = 5.0;
+    double randomizationFactor = 0.5;
+    int reconnectionAttempts = -1;  // negative: without limit
+    bool verifyCertificates = true;
+    std::string caFile;  // extra trust anchor for wss; empty: the system's
+};
+
+// The event's first argument as its raw JSON text (an object as `{...}`, a string as
+// `"..."` with its quotes), or nothing when the event came without an argument.
+using EventHandler = std::function<void(const std::optional<std::string>& argument)>;
+
+class ISocket {
+public:
+    // Disconnects; returns promptly and no handler runs after it returns.
+    virtual ~ISocket() = default;
+    // Registers the one handler of an event name (a later call replaces it).
+    virtual void On(std::string event, EventHandler handler) = 0;
+    // Called on the I/O thread after each successful reconnection (not the first connect).
+    virtual void OnReconnect(std::function<void()> hook) = 0;
+    // Sends an event whose one argument is `text` as a JSON string. Emits made before the
+    // connection is up are kept and delivered in order once it is.
+    virtual void Emit(std::string_view event, std::string_view text) = 0;
+    // Closes the connection for good; no handler runs after it returns. Idempotent.
+    virtual void Disconnect() = 0;
+};
+
+class ISocketFactory {
+public:
+    virtual ~ISocketFactory() = default;
+    // Creates a socket for `url` (http, https, ws or wss) and starts connecting at once.
+    virtual std::unique_ptr<ISocket> Connect(const std::string& url,
+                                             const SocketOptions& options = {}) = 0;
+};
+
+}  // namespace housie::platform
