@@ -1,0 +1,125 @@
+#include "converter/UnicodeConverter.h"
+
+#include "converter/TesvoConstants.h"
+#include "converter/Utf.h"
+#include "converter/font/FontLoader.h"
+#include "converter/syllable/Syllable.h"
+
+namespace housie::EightBitConverter {
+
+namespace {
+
+constexpr char16_t kZwj = 0x200D;
+constexpr char16_t kZwnj = 0x200C;
+constexpr std::size_t kSyllableGlyphs = 40;
+
+}  // namespace
+
+UnicodeConverter::UnicodeConverter() = default;
+UnicodeConverter::~UnicodeConverter() = default;
+
+void UnicodeConverter::Initialize() {
+    FontLoader::loadfont();
+    syl = std::make_unique<Syllable>();
+}
+
+std::string UnicodeConverter::GetFontName(int Lang) const {
+    if (Lang == TesvoConstants::Lang_Hindi || Lang == TesvoConstants::Lang_Gujarati) {
+        const auto it = FontLoader::fontMapping.find(Lang);
+        if (it != FontLoader::fontMapping.end()) {
+            return it->second;
+        }
+    }
+    throw InvalidOperationError("Language is not supported");
+}
+
+char16_t UnicodeConverter::getLangMask(int lang) {
+    switch (lang) {
+        case 0:
+            return 0x0900;
+        case 1:
+            return 0x0A80;
+        case 2:
+            return 0x0A00;
+        case 3:
+            return 0x0980;
+        case 4:
+            return 0x0B80;
+        case 5:
+            return 0x0D00;
+        case 6:
+            return 0x0C00;
+        case 7:
+            return 0x0C80;
+        default:
+            return 0;
+    }
+}
+
+std::string UnicodeConverter::Convert(std::string_view input, int Lang) {
+    utf16_.clear();
+    AppendUtf16(input, utf16_);
+    Run(utf16_, Lang);
+    std::string result;
+    result.reserve(out_.size() * 2);
+    AppendUtf8(out_, result);
+    return result;
+}
+
+std::u16string UnicodeConverter::ConvertUtf16(std::u16string_view given, int Lang) {
+    Run(given, Lang);
+    return out_;
+}
+
+void UnicodeConverter::Run(std::u16string_view given, int Lang) {
+    if (!syl) {
+        // Callers initialise first; a converter used without it still converts.
+        Initialize();
+    }
+    const char16_t m = getLangMask(Lang);
+    code_.clear();
+    sevenBit_.clear();
+    for (const char16_t u : given) {
+        if (u == kZwj) {
+            continue;
+        }
+        code_.push_back(u);
+        sevenBit_.push_back(static_cast<std::uint8_t>(u & 0x7F));
+    }
+    const int k = static_cast<int>(code_.size());
+    out_.clear();
+    if (glyphs_.size() < kSyllableGlyphs) {
+        glyphs_.resize(kSyllableGlyphs);
+    }
+    auto inBlock = [m](char16_t u) { return (u & 0xFF80) == m; };
+    const bool hindi = Lang == TesvoConstants::Lang_Hindi;
+    int pos = 0;
+    while (pos < k) {
+        const bool in = inBlock(code_[pos]);
+        int run = 1;
+        while (pos + run < k && inBlock(code_[pos + run]) == in) {
+            ++run;
+        }
+        if (!in) {
+            for (int i = pos; i < pos + run; ++i) {
+                if (code_[i] != kZwnj) {
+                    out_.push_back(code_[i]);
+                }
+            }
+            pos += run;
+            continue;
+        }
+        int remaining = run;
+        while (remaining > 0) {
+            const int len = hindi ? syl->parseSyllable_DV(code_, remaining, pos)
+                                  : syl->parseSyllable_DFLT(code_, remaining, pos);
+            const std::span<const std::uint8_t> lhs(sevenBit_.data(), pos + remaining);
+            const int used = syl->Convert(lhs, len, pos, Lang, glyphs_);
+            out_.append(glyphs_.data(), Syllable::NO_OF_GLYPH);
+            remaining -= used;
+            pos += used;
+        }
+    }
+}
+
+}  // namespace housie::EightBitConverter

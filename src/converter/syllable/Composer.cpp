@@ -1,0 +1,184 @@
+// The composer's entry and mapping phase: glyph-map entries are placed glyph by glyph, bases
+// into the work buffer and marks into the mark slots, under the placement rules.
+
+#include <algorithm>
+
+#include "converter/TesvoConstants.h"
+#include "converter/font/GlyphLookups.h"
+#include "converter/syllable/GlyphCodes.h"
+#include "converter/syllable/Syllable.h"
+
+namespace housie::EightBitConverter {
+
+namespace {
+
+constexpr char16_t kPlaceholderBase = 35;
+constexpr char16_t kDandaCode = 298;
+constexpr char16_t kOmCode = 292;
+constexpr std::uint8_t kDandaOffset = 0x64;
+constexpr std::uint8_t kOmOffset = 0x50;
+
+int WriteOne(std::vector<char16_t>& base1, char16_t code) {
+    if (base1.empty()) {
+        base1.resize(1);
+    }
+    base1[0] = code;
+    Syllable::NO_OF_GLYPH = 1;
+    return 1;
+}
+
+}  // namespace
+
+int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, int language,
+                      std::vector<char16_t>& base1) {
+    diacritics.fill(0);
+    work_.clear();
+
+    // Languages without font records (English, unknown ids) copy the character itself.
+    if (language == TesvoConstants::Lang_English || language < 0 || language >= no_of_languages ||
+        !loadFont) {
+        return WriteOne(base1, lhs[index1]);
+    }
+    const bool hindi = language == TesvoConstants::Lang_Hindi;
+    if (hindi && len == 1 && lhs[index1] == kDandaOffset) {
+        return WriteOne(base1, kDandaCode);
+    }
+    int baseState = 0;
+    if (len == -1) {
+        work_.push_back(kPlaceholderBase);
+        len = 1;
+        baseState = B1;
+    }
+    if (lhs[index1] == kOmOffset && (hindi || language == TesvoConstants::Lang_Gujarati)) {
+        return WriteOne(base1, kOmCode);
+    }
+    // Never read past the 7-bit buffer, whatever len says.
+    len = std::min<int>(len, static_cast<int>(lhs.size()) - index1);
+
+    const MyFont& f = loadFont->font[language];
+    const int totLen = index1 + len;
+    int pos = 0;
+    while (pos < len) {
+        int accepted = 0;
+        auto tryEntry = [&](const GlyphMap& e) {
+            if (e.lhslen == 0 || pos + e.lhslen > len ||
+                lookups::StrnCmp(lhs, e.LHS, e.lhslen, index1 + pos, totLen) == 0) {
+                return false;
+            }
+            return PlaceEntry(f, e, pos, len, baseState);
+        };
+        if (search_ == GlyphMapSearch::Indexed) {
+            for (const std::uint16_t i : index_[language].Candidates(lhs[index1 + pos])) {
+                if (tryEntry(f.glyphMap[i])) {
+                    accepted = f.glyphMap[i].lhslen;
+                    break;
+                }
+            }
+        } else {
+            for (std::int32_t i = 0; i < f.NoOfGlyphMap; ++i) {
+                if (tryEntry(f.glyphMap[i])) {
+                    accepted = f.glyphMap[i].lhslen;
+                    break;
+                }
+            }
+        }
+        if (accepted == 0) {
+            if (pos > 0) {
+                break;
+            }
+            return WriteUnmapped(f, language, base1);
+        }
+        pos += accepted;
+    }
+    ComposeOutput(f, language, baseState, base1);
+    return pos;
+}
+
+bool Syllable::PlaceEntry(const MyFont& f, const GlyphMap& e, int pos, int len, int& baseState) {
+    const int end = pos + e.lhslen;
+    for (int k = 0; k < e.rhslen; ++k) {
+        const std::uint16_t g = e.RHS[k];
+        const int t = lookups::GlyphType(f, g);
+        const int o = t & COMPLETEMASK;
+        const bool last = k == e.rhslen - 1;
+        if (pos > 0 && o == REPH) {
+            return false;
+        }
+        if (o <= 1) {
+            // Kind 0 never occurs in a sound table; it is placed directly like kind 1.
+            work_.push_back(g);
+            continue;
+        }
+        if (o > D1) {
+            const int state = baseState & COMPLETEMASK;
+            if (state == B1 && o != RIGHTBASEINCOMPLETE && o != BOTTOMBASEINCOMPLETE) {
+                return false;
+            }
+            if ((state == RIGHTBASEINCOMPLETE || state == BOTTOMBASEINCOMPLETE) &&
+                baseState != 28 && o == B1) {
+                return false;
+            }
+            if (end == len && o == D2) {
+                if (e.LHS[e.lhslen - 1] == HALANT) {
+                    return false;
+                }
+                work_.push_back(g);
+                if (last) {
+                    work_.push_back(f.COMPLETIONGLYPH);
+                    baseState = B1;
+                } else {
+                    baseState = D2;
+                }
+            } else if (o == RIGHTBASEINCOMPLETE) {
+                work_.push_back(g);
+                baseState = B1;
+            } else {
+                work_.push_back(g);
+                baseState = t;
+            }
+            for (std::int32_t c = 0; c < f.NoOfCombinationGlyphs; ++c) {
+                const CombinationGlyphs& comb = f.combinationGlyphs[c];
+                if (comb.glyph != work_.back()) {
+                    continue;
+                }
+                for (const std::uint8_t d : comb.diacritic) {
+                    if (d >= 1 && d <= D1) {  // mark kinds outside 1..9 name no slot
+                        diacritics[d - 1] = 1;
+                    }
+                }
+            }
+            continue;
+        }
+        if ((baseState & COMPLETEMASK) == D2) {
+            work_.push_back(f.COMPLETIONGLYPH);
+            baseState = B1;
+        }
+        if (end == len && last) {
+            const int state = baseState & COMPLETEMASK;
+            if (state != B1 && state != BASESTEMINCOMPLETE && state != RIGHTBASEINCOMPLETE) {
+                return false;
+            }
+        }
+        if (diacritics[o - 1] != 0) {
+            return false;
+        }
+        diacritics[o - 1] = g;
+    }
+    return true;
+}
+
+int Syllable::WriteUnmapped(const MyFont& f, int language, std::vector<char16_t>& base1) {
+    // A font without tables shows nothing of the placeholder base, just the "?".
+    const std::size_t count = f.NoOfGlyphs == 0 ? 0 : work_.size();
+    if (base1.size() < count + 1) {
+        base1.resize(count + 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        base1[i] = OutputCode(work_[i], language);
+    }
+    base1[count] = u'?';
+    NO_OF_GLYPH = static_cast<int>(count) + 1;
+    return 1;
+}
+
+}  // namespace housie::EightBitConverter
