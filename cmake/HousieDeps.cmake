@@ -18,3 +18,4 @@ if(NOT TARGET housie_rapidjson)
     # Keep the lexeme of every number: fields are text on our side.
     target_compile_definitions(housie_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 endif()
+include(GoogleTest)

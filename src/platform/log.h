@@ -7,7 +7,7 @@
 namespace housie::platform {
 
 class ILog {
-public:
+  public:
     virtual ~ILog() = default;
     // Writes one line, the label and the text joined with nothing in between.
     virtual void Write(std::string_view label, std::string_view text = {}) = 0;

@@ -32,7 +32,7 @@ struct SocketOptions {
 using EventHandler = std::function<void(const std::optional<std::string>& argument)>;
 
 class ISocket {
-public:
+  public:
     // Disconnects; returns promptly and no handler runs after it returns.
     virtual ~ISocket() = default;
     // Registers the one handler of an event name (a later call replaces it).
@@ -47,7 +47,7 @@ public:
 };
 
 class ISocketFactory {
-public:
+  public:
     virtual ~ISocketFactory() = default;
     // Creates a socket for `url` (http, https, ws or wss) and starts connecting at once.
     virtual std::unique_ptr<ISocket> Connect(const std::string& url,

@@ -1,0 +1,112 @@
+#pragma once
+// The frame loop: scenes, scene objects, scopes, the main-thread queue, input and rendering.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+
+namespace housie::engine {
+
+using platform::Micros;
+
+class IClock {
+  public:
+    virtual ~IClock() = default;
+    virtual Micros Now() const = 0;
+};
+
+struct Press {
+    float x = 0;
+    float y = 0;
+};
+
+// What the platform gathered for one frame.
+struct FrameInput {
+    std::vector<Press> presses;
+    std::string typed;  // UTF-8; each '\b' deletes the last character of the focused input
+};
+
+class IRenderer {
+  public:
+    virtual ~IRenderer() = default;
+    virtual void Render(const platform::Widget& root, const platform::FrameTime& time) = 0;
+};
+
+class Engine final : public platform::IScenes, public platform::IScheduler {
+  public:
+    Engine(IClock& clock, platform::ILog& log);
+    ~Engine() override;
+
+    void RegisterScene(std::string name, platform::SceneFactory factory);
+    // Called once per frame before the tasks phase (HTTP transfers are polled here).
+    void AddPoller(std::function<void()> poll);
+    void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
+
+    // Loads the first scene at once.
+    void Boot(std::string_view scene);
+    // Runs one frame of the loop.
+    void RunFrame(const FrameInput& input);
+
+    platform::Widget& SceneRoot() { return *root_; }
+    const platform::Widget* Focused() const { return focused_; }
+    std::size_t PersistentObjectCount() const { return persistent_.size(); }
+
+    // platform::IScenes
+    void LoadScene(std::string_view name) override;
+    const std::string& ActiveSceneName() const override { return activeName_; }
+    void KeepAcrossLoads(platform::SceneObject& object) override;
+
+    // platform::IScheduler
+    const platform::FrameTime& Time() const override { return time_; }
+    std::uint64_t Attach(platform::Scope& scope) override;
+    void Detach(platform::Scope& scope) override;
+    void Post(std::uint64_t owner, std::function<void()> work) override;
+    void ReportTaskFailure(const std::string& what) override;
+
+  private:
+    class Builder;
+    struct Posted {
+        std::uint64_t owner;
+        std::function<void()> work;
+    };
+
+    void ApplyInput(const FrameInput& input);
+    void Press(float x, float y);
+    void RunDelayedCalls();
+    void RunTasks();
+    void DrainQueue();
+    void UpdateObjects();
+    void EndOfFrame();
+    void ReplaceScene(const std::string& name);
+    template <class Fn>
+    void ForEachScope(Fn fn);
+
+    IClock& clock_;
+    platform::ILog& log_;
+    IRenderer* renderer_ = nullptr;
+    std::map<std::string, platform::SceneFactory, std::less<>> factories_;
+    std::vector<std::function<void()>> pollers_;
+
+    platform::FrameTime time_;
+    std::string activeName_;
+    std::string pendingLoad_;
+    std::unique_ptr<platform::Widget> root_;
+    std::vector<std::unique_ptr<platform::SceneObject>> objects_;
+    std::vector<std::unique_ptr<platform::SceneObject>> persistent_;
+    platform::Widget* focused_ = nullptr;
+
+    std::vector<platform::Scope*> scopes_;
+    std::uint64_t nextScopeId_ = 1;
+
+    std::mutex queueMutex_;
+    std::vector<Posted> queue_;
+};
+
+}  // namespace housie::engine

@@ -1,0 +1,92 @@
+#include "platform/ui.h"
+
+namespace housie::platform {
+
+Rect Layout::Resolve(const Rect& parent) const {
+    const float x0 = parent.x + minX * parent.w + left;
+    const float y0 = parent.y + minY * parent.h + top;
+    const float x1 = parent.x + maxX * parent.w + right;
+    const float y1 = parent.y + maxY * parent.h + bottom;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Widget::Widget(std::string name, Layout layout) : layout(layout), name_(std::move(name)) {}
+
+Widget::~Widget() = default;
+
+bool Widget::ActiveInHierarchy() const {
+    for (const Widget* w = this; w != nullptr; w = w->parent_) {
+        if (!w->active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Widget* Widget::Child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+Widget* Widget::Find(std::string_view path) const {
+    const Widget* at = this;
+    while (!path.empty() && at != nullptr) {
+        const auto slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        const Widget* next = nullptr;
+        for (const auto& child : at->children_) {
+            if (child->name_ == step) {
+                next = child.get();
+                break;
+            }
+        }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Widget*>(at);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
+
+Widget& Widget::Add(std::unique_ptr<Widget> child) {
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+Widget& Widget::Add(std::string name, Layout layout) {
+    return Add(std::make_unique<Widget>(std::move(name), layout));
+}
+
+std::unique_ptr<Widget> Widget::Clone() const {
+    auto copy = std::make_unique<Widget>(name_, layout);
+    copy->active_ = active_;
+    copy->image = image;
+    copy->text = text;
+    copy->button = button;
+    copy->input = input;
+    copy->toggle = toggle;
+    for (const auto& child : children_) {
+        if (!child->pendingDestroy_) {
+            copy->Add(child->Clone());
+        }
+    }
+    return copy;
+}
+
+Widget& Widget::Instantiate(const Widget& original, Widget& parent) {
+    return parent.Add(original.Clone());
+}
+
+void Widget::SweepDestroyed() {
+    std::erase_if(children_, [](const std::unique_ptr<Widget>& c) { return c->pendingDestroy_; });
+    for (auto& child : children_) {
+        child->SweepDestroyed();
+    }
+}
+
+Rect Widget::ScreenRect() const {
+    if (parent_ == nullptr) {
+        return layout.Resolve({0, 0, kCanvasWidth, kCanvasHeight});
+    }
+    return layout.Resolve(parent_->ScreenRect());
+}
+
+}  // namespace housie::platform

@@ -1,0 +1,55 @@
+#pragma once
+// A Socket.IO stand-in for tests: the test delivers events from a thread of its own and reads
+// what the client emitted. As with the real client, no handler runs once Disconnect() or the
+// destructor has returned.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/socketio.h"
+
+namespace housie::headless {
+
+class FakeSocketState {
+  public:
+    // Runs the event's handler on the calling thread; false when none ran.
+    bool Deliver(const std::string& event, std::optional<std::string> argument);
+    // Runs the reconnect hook on the calling thread.
+    bool FireReconnect();
+
+    std::vector<std::pair<std::string, std::string>> Emitted() const;
+    std::vector<std::string> Registered() const;
+    bool Disconnected() const;
+    const std::string& Url() const { return url_; }
+
+  private:
+    friend class FakeSocket;
+    friend class FakeSocketFactory;
+    std::string url_;
+    mutable std::mutex mutex_;
+    std::map<std::string, platform::EventHandler> handlers_;
+    std::vector<std::string> order_;
+    std::function<void()> reconnect_;
+    std::vector<std::pair<std::string, std::string>> emitted_;
+    bool disconnected_ = false;
+};
+
+class FakeSocketFactory final : public platform::ISocketFactory {
+  public:
+    std::unique_ptr<platform::ISocket> Connect(const std::string& url,
+                                               const platform::SocketOptions& options) override;
+    std::size_t Created() const;
+    // The socket created last, or null.
+    std::shared_ptr<FakeSocketState> Last() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<FakeSocketState>> sockets_;
+};
+
+}  // namespace housie::headless

@@ -1,0 +1,68 @@
+#pragma once
+// The deterministic test platform: a virtual clock advanced frame by frame, the engine, and
+// recording or scriptable stand-ins for every service.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/headless/fake_http.h"
+#include "platform/headless/fake_socket.h"
+#include "platform/headless/headless_log.h"
+#include "platform/headless/headless_services.h"
+#include "platform/regex.h"
+#include "platform/services.h"
+
+namespace housie::headless {
+
+class VirtualClock final : public engine::IClock {
+  public:
+    platform::Micros Now() const override { return now_; }
+    void Advance(platform::Micros by) { now_ += by; }
+
+  private:
+    platform::Micros now_{0};
+};
+
+inline constexpr platform::Micros kFrame{16667};  // 60 frames a second
+
+class HeadlessPlatform {
+  public:
+    // `regex` serves the regular-expression service (null: a matcher that matches nothing).
+    explicit HeadlessPlatform(std::unique_ptr<platform::IRegex> regex = nullptr);
+
+    // Advances the clock by `dt` and runs one frame with the input gathered since the last.
+    void Frame(platform::Micros dt = kFrame);
+    // Runs frames until at least `seconds` have passed on the clock.
+    void RunFor(double seconds);
+    // Presses the centre of `widget` in the next frame (hit-tested like a finger) and runs it.
+    void Press(const platform::Widget& widget);
+    // Types text into the focused input in the next frame and runs it.
+    void Type(const std::string& text);
+    // Releases the back key during the next frame and runs it.
+    void Back();
+
+    platform::Widget& Root() { return engine.SceneRoot(); }
+    const std::string& Scene() const { return engine.ActiveSceneName(); }
+    // The widget at a "/"-separated path below the scene root; throws when missing.
+    platform::Widget& Get(std::string_view path);
+
+    VirtualClock clock;
+    HeadlessLog log;
+    FakeHttp http;
+    HeadlessAudio audio;
+    HeadlessDevice device;
+    MemoryPrefs prefs;
+    ScriptedRandom random;
+    HeadlessPictures pictures;
+    FakeSocketFactory sockets;
+    FakePush push;
+    std::unique_ptr<platform::IRegex> regex;
+    engine::Engine engine;
+    platform::Services services;
+
+  private:
+    engine::FrameInput input_;
+};
+
+}  // namespace housie::headless

@@ -1,0 +1,46 @@
+#pragma once
+// HTTP client: transfers run in the platform's background and are polled by the frame loop.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace housie::platform {
+
+enum class HttpMethod { Get, Post };
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::string headerName;  // one header; empty name: none
+    std::string headerValue;
+    std::string body;  // raw bytes, sent for Post only
+};
+
+struct HttpResponse {
+    long status = 0;            // 0 when no HTTP answer came
+    std::string body;           // raw bytes of the answer body; empty when nothing came
+    bool networkError = false;  // the transfer itself failed (refused, reset, timed out)
+    bool httpError = false;     // an answer with a status of 400 or more
+    std::string error;          // a readable reason for either error, else empty
+};
+
+// One transfer in flight. Dropping the last reference cancels it.
+class IHttpTransfer {
+  public:
+    virtual ~IHttpTransfer() = default;
+    // True once the transfer has completed, successfully or not. Main thread.
+    virtual bool Done() const = 0;
+    // The outcome; valid once Done() is true. Main thread.
+    virtual const HttpResponse& Response() const = 0;
+};
+
+class IHttpClient {
+  public:
+    virtual ~IHttpClient() = default;
+    // Starts a transfer at once. Main thread.
+    virtual std::shared_ptr<IHttpTransfer> Start(HttpRequest request) = 0;
+};
+
+}  // namespace housie::platform

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_platform.h"
+
+namespace housie {
+namespace {
+
+using headless::HeadlessPlatform;
+using platform::Layout;
+using platform::Widget;
+
+struct WidgetTest : ::testing::Test {
+    WidgetTest() {
+        p.engine.RegisterScene("S", [this](platform::SceneBuilder& b) {
+            Widget& root = b.Root();
+            Widget& button = root.Add("button", Layout::Box(0.5F, 0.5F, 200, 100));
+            button.image = platform::ImagePart{};
+            button.button = platform::ButtonPart{.onClick = [this] { ++clicks; }};
+            Widget& label = button.Add("label");
+            label.text = platform::TextPart{.text = "Go"};
+            Widget& cover = root.Add("cover");
+            cover.image = platform::ImagePart{};
+            cover.SetActive(false);
+            Widget& input = root.Add("input", Layout::Box(0.5F, 0.1F, 400, 80));
+            input.image = platform::ImagePart{};
+            input.input = platform::InputPart{.characterLimit = 5};
+        });
+        p.engine.Boot("S");
+    }
+    HeadlessPlatform p;
+    int clicks = 0;
+};
+
+TEST_F(WidgetTest, PressesReachTheTopmostWidgetAndNotWhatItCovers) {
+    p.Press(p.Get("button/label"));  // a text label passes the press to its button
+    EXPECT_EQ(clicks, 1);
+    p.Get("cover").SetActive(true);
+    p.Press(p.Get("button"));
+    EXPECT_EQ(clicks, 1);
+    p.Get("cover").SetActive(false);
+    p.Get("button").button->interactable = false;
+    p.Press(p.Get("button"));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, TypingGoesToTheFocusedInputWithinItsLimit) {
+    p.Type("ignored");
+    EXPECT_EQ(p.Get("input").input->text, "");
+    p.Press(p.Get("input"));
+    p.Type("ab\xE0\xAA\x95");  // two letters and one Gujarati letter
+    p.Type("\bcdef");
+    EXPECT_EQ(p.Get("input").input->text, "abcde");
+    p.Get("input").input->editable = false;
+    p.Type("\b");
+    EXPECT_EQ(p.Get("input").input->text, "abcde");
+}
+
+TEST_F(WidgetTest, CopiesAndRemovalsAtTheEndOfTheFrame) {
+    Widget& root = p.Root();
+    Widget& copy = Widget::Instantiate(p.Get("button"), root);
+    EXPECT_EQ(root.Child(root.ChildCount() - 1), &copy);
+    ASSERT_NE(copy.Find("label"), nullptr);
+    EXPECT_EQ(copy.Find("label")->text->text, "Go");
+    copy.button->onClick();  // handlers are copied too
+    EXPECT_EQ(clicks, 1);
+    const std::size_t before = root.ChildCount();
+    copy.Destroy();
+    EXPECT_EQ(root.ChildCount(), before);
+    p.Frame();
+    EXPECT_EQ(root.ChildCount(), before - 1);
+    EXPECT_EQ(root.Child(before), nullptr);
+}
+
+TEST(LayoutTest, AnchorsAndOffsetsResolveInTheParent) {
+    const platform::Rect parent{100, 200, 1000, 500};
+    const platform::Rect box = Layout::Box(0.5F, 0.5F, 200, 100).Resolve(parent);
+    EXPECT_FLOAT_EQ(box.x, 500);
+    EXPECT_FLOAT_EQ(box.y, 400);
+    EXPECT_FLOAT_EQ(box.w, 200);
+    EXPECT_FLOAT_EQ(box.h, 100);
+    const platform::Rect inset = Layout::Fill(10).Resolve(parent);
+    EXPECT_FLOAT_EQ(inset.x, 110);
+    EXPECT_FLOAT_EQ(inset.w, 980);
+}
+
+}  // namespace
+}  // namespace housie
