@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide game data store: created in the splash scene, kept across every scene load.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/scene.h"
+
+namespace housie::shell {
+
+class GameDataManager final : public platform::SceneObject {
+  public:
+    explicit GameDataManager(platform::IScenes& scenes) : scenes_(scenes) {}
+    ~GameDataManager() override;
+
+    // Marks the store to persist, then makes it the instance.
+    void Awake() override;
+
+    // The store, or null before the splash scene has run in this process.
+    static inline GameDataManager* Instance = nullptr;
+
+    // Music from the sponsor answer: slot 0 plays at the game start, slot 1 at game over.
+    std::vector<platform::ClipPtr> MantraList;
+
+    static inline const std::string DEVICE_TOKEN_KEY = "DEVICE_TOKEN_KEY";
+    static inline const std::string UserKey = "USER_KEY";
+    // The player's backend id; the real one comes from a successful user lookup.
+    static inline std::string user_id = "5685";
+
+  private:
+    platform::IScenes& scenes_;
+};
+
+}  // namespace housie::shell

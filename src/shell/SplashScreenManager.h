@@ -1,0 +1,27 @@
+#pragma once
+// The splash scene's controller: moves on to the main menu one second after the scene starts.
+
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+
+namespace housie::shell {
+
+class SplashScreenManager final : public platform::SceneObject {
+  public:
+    SplashScreenManager(platform::IScenes& scenes, platform::IScheduler& scheduler)
+        : scenes_(scenes), scope_(scheduler) {}
+
+    void Start() override;
+    // Loads the main menu.
+    void LoadMainGame();
+
+  private:
+    platform::IScenes& scenes_;
+    platform::Scope scope_;
+};
+
+// For the menu and game controllers: true (and the splash scene requested) when the process
+// did not start in the splash scene, so the store is missing.
+bool SendBackToSplashIfStoreMissing(platform::IScenes& scenes);
+
+}  // namespace housie::shell
