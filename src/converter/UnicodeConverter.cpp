@@ -1,5 +1,7 @@
 #include "converter/UnicodeConverter.h"
 
+#include <utility>
+
 #include "converter/TesvoConstants.h"
 #include "converter/Utf.h"
 #include "converter/font/FontLoader.h"
@@ -21,6 +23,10 @@ UnicodeConverter::~UnicodeConverter() = default;
 void UnicodeConverter::Initialize() {
     FontLoader::loadfont();
     syl = std::make_unique<Syllable>();
+}
+
+void UnicodeConverter::InitializeWith(std::unique_ptr<Syllable> engine) {
+    syl = std::move(engine);
 }
 
 std::string UnicodeConverter::GetFontName(int Lang) const {

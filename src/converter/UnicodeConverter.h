@@ -22,6 +22,9 @@ class UnicodeConverter : public IConverter {
     UnicodeConverter& operator=(const UnicodeConverter&) = delete;
 
     void Initialize() override;
+    // Like Initialize, but converts with the given syllable engine (other tables, the
+    // table-order glyph-map search): for tests, fuzzing and benchmarks.
+    void InitializeWith(std::unique_ptr<Syllable> engine);
     std::string GetFontName(int Lang) const override;
     std::string Convert(std::string_view input, int Lang) override;
 
