@@ -1,0 +1,40 @@
+#pragma once
+// The client's settings: command-line flags, each with an environment fall-back.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/endpoints.h"
+#include "platform/result.h"
+
+namespace housie::app {
+
+enum class PushMode { Available, Unavailable };
+
+struct Settings {
+    backend::EndpointSettings endpoints;
+    std::string dataDir;  // empty: the user's data directory
+    bool headless = false;
+    std::string logFile;
+    std::optional<double> seconds;  // quit after this long on the clock in use
+    std::string screenshotsDir;
+    PushMode push = PushMode::Available;
+    std::string pushToken;  // empty: the token kept in the data directory
+    int socketProtocol = 4;  // Engine.IO version: 4, or 3 for servers 2.x
+    bool autoplay = false;  // play by itself, for demos and the headless run
+    bool help = false;
+};
+
+// Reads flags from `args` (without the program name); a flag absent there takes the value of
+// its environment variable (`env` looks one up). An error names the flag at fault.
+using EnvLookup = std::optional<std::string> (*)(const char* name);
+platform::Result<Settings> ParseSettings(const std::vector<std::string>& args, EnvLookup env);
+
+// The text of --help.
+std::string HelpText();
+
+// Looks a name up in the process environment.
+std::optional<std::string> ProcessEnv(const char* name);
+
+}  // namespace housie::app
