@@ -1,0 +1,22 @@
+#include "platform/sdlmedia/clip_decoder.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/sdl/sdl_clip.h"
+
+namespace housie::sdlmedia {
+
+platform::ClipPtr DecodeClip(std::string_view name, std::string_view bytes) {
+    if (bytes.empty() || Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) {
+        return nullptr;
+    }
+    // Decodes the whole file into the device's format (not streamed).
+    return sdl::MakeClip(std::string(name), Mix_LoadWAV_RW(rw, 1));
+}
+
+}  // namespace housie::sdlmedia
