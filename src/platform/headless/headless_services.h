@@ -126,12 +126,14 @@ class HeadlessPictures final : public platform::IPictureDecoder {
     std::vector<platform::PicturePtr> decoded_;
 };
 
-// A push client driven by the test: it delivers tokens and messages when told to.
+// A push client driven by the test: it delivers tokens and messages when told to, and
+// completes dependency checks and permission requests at once with the results set here.
 class FakePush final : public platform::IPushClient {
   public:
     void CheckDependencies(std::function<void(platform::PushDependencyStatus)> done) override {
         done(status_);
     }
+    bool TokenRegistrationOnInitEnabled() const override { return autoInit_; }
     void SetTokenRegistrationOnInitEnabled(bool enabled) override { autoInit_ = enabled; }
     void OnTokenReceived(std::function<void(const std::string&)> handler) override {
         tokenHandler_ = std::move(handler);
@@ -139,12 +141,14 @@ class FakePush final : public platform::IPushClient {
     void OnMessageReceived(std::function<void(const platform::PushMessage&)> handler) override {
         messageHandler_ = std::move(handler);
     }
-    void RequestNotificationPermission(std::function<void()> done) override {
+    void RequestNotificationPermission(
+        std::function<void(const platform::PushTaskResult&)> done) override {
         ++permissionRequests_;
-        done();
+        done(permission_);
     }
 
     void SetStatus(platform::PushDependencyStatus status) { status_ = status; }
+    void SetPermissionResult(platform::PushTaskResult result) { permission_ = std::move(result); }
     void DeliverToken(const std::string& token) {
         if (tokenHandler_) {
             tokenHandler_(token);
@@ -156,14 +160,15 @@ class FakePush final : public platform::IPushClient {
         }
     }
     bool Subscribed() const { return tokenHandler_ && messageHandler_; }
-    bool AutoInit() const { return autoInit_; }
+    bool AnySubscribed() const { return tokenHandler_ || messageHandler_; }
     int PermissionRequests() const { return permissionRequests_; }
 
   private:
     platform::PushDependencyStatus status_ = platform::PushDependencyStatus::Available;
+    platform::PushTaskResult permission_;
     std::function<void(const std::string&)> tokenHandler_;
     std::function<void(const platform::PushMessage&)> messageHandler_;
-    bool autoInit_ = false;
+    bool autoInit_ = true;
     int permissionRequests_ = 0;
 };
 
