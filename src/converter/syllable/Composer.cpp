@@ -56,6 +56,7 @@ int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, in
     len = std::min<int>(len, static_cast<int>(lhs.size()) - index1);
 
     const MyFont& f = loadFont->font[language];
+    const GlyphInfoCache& info = glyphInfo_[language];
     const int totLen = index1 + len;
     int pos = 0;
     while (pos < len) {
@@ -65,7 +66,7 @@ int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, in
                 lookups::StrnCmp(lhs, e.LHS, e.lhslen, index1 + pos, totLen) == 0) {
                 return false;
             }
-            return PlaceEntry(f, e, pos, len, baseState);
+            return PlaceEntry(f, info, e, pos, len, baseState);
         };
         if (search_ == GlyphMapSearch::Indexed) {
             for (const std::uint16_t i : index_[language].Candidates(lhs[index1 + pos])) {
@@ -90,15 +91,16 @@ int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, in
         }
         pos += accepted;
     }
-    ComposeOutput(f, language, baseState, base1);
+    ComposeOutput(f, info, language, baseState, base1);
     return pos;
 }
 
-bool Syllable::PlaceEntry(const MyFont& f, const GlyphMap& e, int pos, int len, int& baseState) {
+bool Syllable::PlaceEntry(const MyFont& f, const GlyphInfoCache& info, const GlyphMap& e, int pos,
+                          int len, int& baseState) {
     const int end = pos + e.lhslen;
     for (int k = 0; k < e.rhslen; ++k) {
         const std::uint16_t g = e.RHS[k];
-        const int t = lookups::GlyphType(f, g);
+        const int t = info.Type(g);
         const int o = t & COMPLETEMASK;
         const bool last = k == e.rhslen - 1;
         if (pos > 0 && o == REPH) {
@@ -136,15 +138,11 @@ bool Syllable::PlaceEntry(const MyFont& f, const GlyphMap& e, int pos, int len, 
                 work_.push_back(g);
                 baseState = t;
             }
-            for (std::int32_t c = 0; c < f.NoOfCombinationGlyphs; ++c) {
-                const CombinationGlyphs& comb = f.combinationGlyphs[c];
-                if (comb.glyph != work_.back()) {
-                    continue;
-                }
-                for (const std::uint8_t d : comb.diacritic) {
-                    if (d >= 1 && d <= D1) {  // mark kinds outside 1..9 name no slot
-                        diacritics[d - 1] = 1;
-                    }
+            // A base that already draws marks reserves their slots.
+            const std::uint16_t combined = info.CombinedMarks(work_.back());
+            for (int s = 0; combined != 0 && s < D1; ++s) {
+                if ((combined & (1u << s)) != 0) {
+                    diacritics[s] = 1;
                 }
             }
             continue;

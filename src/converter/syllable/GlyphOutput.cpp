@@ -13,21 +13,20 @@ namespace {
 constexpr int kNasalSlot = 7;
 }
 
-void Syllable::ComposeOutput(const MyFont& f, int language, int baseState,
-                             std::vector<char16_t>& base1) {
+void Syllable::ComposeOutput(const MyFont& f, const GlyphInfoCache& info, int language,
+                             int baseState, std::vector<char16_t>& base1) {
     // Variant of a left-hand mark: chosen by the half form the syllable starts with, if any.
     int syllableBaseType = 0;
     if (!work_.empty()) {
-        const int t0 = lookups::GlyphType(f, work_[0]);
+        const int t0 = info.Type(work_[0]);
         if ((t0 & COMPLETEMASK) == D2) {
-            const bool onlyCompleted = work_.size() == 2 && lookups::GlyphType(f, work_[1]) <= D1;
+            const bool onlyCompleted = work_.size() == 2 && info.Type(work_[1]) <= D1;
             syllableBaseType = onlyCompleted ? t0 - 1 : t0;
         }
     }
 
-    const auto left = std::find_if(work_.begin(), work_.end(), [&](std::uint16_t g) {
-        return lookups::GlyphProperty(f, g) == LEFT;
-    });
+    const auto left = std::find_if(work_.begin(), work_.end(),
+                                   [&](std::uint16_t g) { return info.Property(g) == LEFT; });
     if (left != work_.end()) {
         std::rotate(work_.begin(), left, left + 1);
     }
@@ -41,7 +40,7 @@ void Syllable::ComposeOutput(const MyFont& f, int language, int baseState,
         }
         std::uint16_t mark = v;
         int next = h + 1;
-        for (std::int32_t i = 0; i < f.NoOfDiacriticMap; ++i) {
+        for (std::int32_t i = 0; info.StartsDiacritic(v) && i < f.NoOfDiacriticMap; ++i) {
             const DiacriticMap& e = f.diacriticMap[i];
             const int spanned = lookups::StrCmp(diacritics, e.LHS, D1 - h, e.lhslen);
             if (spanned > 0) {
@@ -50,11 +49,11 @@ void Syllable::ComposeOutput(const MyFont& f, int language, int baseState,
                 break;
             }
         }
-        if (lookups::GlyphProperty(f, mark) == LEFT) {
-            work_.insert(work_.begin(), static_cast<std::uint16_t>(
-                                            lookups::Substitute(f, mark, syllableBaseType)));
+        if (info.Property(mark) == LEFT) {
+            work_.insert(work_.begin(),
+                         static_cast<std::uint16_t>(info.Substitute(mark, syllableBaseType)));
         } else {
-            work_.push_back(static_cast<std::uint16_t>(lookups::Substitute(f, mark, baseState)));
+            work_.push_back(static_cast<std::uint16_t>(info.Substitute(mark, baseState)));
         }
         h = next;
     }
@@ -68,12 +67,12 @@ void Syllable::ComposeOutput(const MyFont& f, int language, int baseState,
     for (std::size_t i = 0; i < n;) {
         const std::uint16_t g = work_[i++];
         base1[out++] = OutputCode(g, language);
-        const kerning* kern = lookups::FindKern(f, g);
+        const kerning* kern = info.Kern(g);
         if (kern == nullptr) {
             continue;
         }
         while (i < n) {
-            const int t = lookups::GlyphType(f, work_[i]);
+            const int t = info.Type(work_[i]);
             if (t >= 9 || t == 4 || t == 5) {
                 break;
             }

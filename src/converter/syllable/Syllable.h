@@ -8,13 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "converter/font/GlyphInfoCache.h"
 #include "converter/font/GlyphMapIndex.h"
 #include "converter/font/LoadFont.h"
 
 namespace housie::EightBitConverter {
 
-// How the composer finds the glyph-map entries that match at a position. Both give the same
-// result; the table-order scan is the reference the index is checked against.
+// How the composer searches the tables. Both give the same result: Indexed buckets the glyph
+// map by first character and caches per-glyph answers; TableOrder scans every section in table
+// order, the reference that the indexed search is checked against.
 enum class GlyphMapSearch { Indexed, TableOrder };
 
 class Syllable {
@@ -97,13 +99,22 @@ class Syllable {
     std::array<std::uint16_t, D1> diacritics{};
 
   private:
-    bool PlaceEntry(const MyFont& f, const GlyphMap& e, int pos, int len, int& baseState);
+    bool PlaceEntry(const MyFont& f, const GlyphInfoCache& info, const GlyphMap& e, int pos,
+                    int len, int& baseState);
     int WriteUnmapped(const MyFont& f, int language, std::vector<char16_t>& base1);
-    void ComposeOutput(const MyFont& f, int language, int baseState, std::vector<char16_t>& base1);
+    void ComposeOutput(const MyFont& f, const GlyphInfoCache& info, int language, int baseState,
+                       std::vector<char16_t>& base1);
     static int Classify(std::span<const std::uint8_t> table, char16_t u);
 
     GlyphMapSearch search_;
     std::array<GlyphMapIndex, no_of_languages> index_;
+    std::array<GlyphInfoCache, no_of_languages> glyphInfo_;
+    // The class-range tables and predecessor lists unfolded: the class of each 7-bit offset,
+    // and per class a bit set of the classes allowed before it.
+    std::array<std::uint8_t, 128> dvClass_{};
+    std::array<std::uint8_t, 128> genericClass_{};
+    std::array<std::uint16_t, 12> dvAllowedBefore_{};
+    std::array<std::uint16_t, 9> genericAllowedBefore_{};
     std::vector<std::uint16_t> work_;  // the work buffer, reused across calls
 };
 

@@ -64,6 +64,26 @@ Syllable::Syllable(std::shared_ptr<const LoadFont> tables, GlyphMapSearch search
     if (loadFont) {
         for (int i = 0; i < no_of_languages; ++i) {
             index_[i] = GlyphMapIndex(loadFont->font[i]);
+            glyphInfo_[i] = GlyphInfoCache(loadFont->font[i], search == GlyphMapSearch::Indexed);
+        }
+    }
+    for (int x = 0; x < 128; ++x) {
+        dvClass_[x] = static_cast<std::uint8_t>(Classify(GMetaDV, static_cast<char16_t>(x)));
+        genericClass_[x] =
+            static_cast<std::uint8_t>(Classify(GMetaGeneric, static_cast<char16_t>(x)));
+    }
+    // A previous class is 1 to 11, so membership is strChr over the list for each of them.
+    for (int prev = 1; prev < 16; ++prev) {
+        const auto p = static_cast<std::uint8_t>(prev);
+        for (std::size_t k = 0; k < CharPropertiesDV_map.size(); ++k) {
+            if (strChr(CharPropertiesDV_map[k], p) != 0) {
+                dvAllowedBefore_[k] |= static_cast<std::uint16_t>(1u << prev);
+            }
+        }
+        for (std::size_t k = 0; k < CharPropertiesGeneric_map.size(); ++k) {
+            if (strChr(CharPropertiesGeneric_map[k], p) != 0) {
+                genericAllowedBefore_[k] |= static_cast<std::uint16_t>(1u << prev);
+            }
         }
     }
 }
@@ -91,7 +111,7 @@ int Syllable::parseSyllable_DV(std::span<const char16_t> str, int MaxSize, int i
             return 2;
         }
     }
-    const int first = Classify(GMetaDV, str[index]);
+    const int first = dvClass_[Offset(str[index])];
     if (first == 0) {
         return 1;
     }
@@ -138,7 +158,7 @@ int Syllable::parseSyllable_DFLT(std::span<const char16_t> str, int MaxSize, int
         }
         s = 2;
     }
-    const int first = Classify(GMetaGeneric, str[index + s - 1]);
+    const int first = genericClass_[Offset(str[index + s - 1])];
     if (first == 0) {
         return 1;
     }
@@ -159,9 +179,8 @@ int Syllable::parseSyllable_DFLT(std::span<const char16_t> str, int MaxSize, int
             return j;
         }
         if (c != kZwj) {
-            const int cls = Classify(GMetaGeneric, c);
-            if (cls == 0 ||
-                strChr(CharPropertiesGeneric_map[cls], static_cast<std::uint8_t>(prev)) == 0) {
+            const int cls = genericClass_[Offset(c)];
+            if (cls == 0 || (genericAllowedBefore_[cls] & (1u << prev)) == 0) {
                 return j;
             }
             prev = cls;
