@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "converter/SyllableCache.h"
 #include "converter/TesvoConstants.h"
 #include "converter/Utf.h"
 #include "converter/font/FontLoader.h"
@@ -23,10 +24,15 @@ UnicodeConverter::~UnicodeConverter() = default;
 void UnicodeConverter::Initialize() {
     FontLoader::loadfont();
     syl = std::make_unique<Syllable>();
+    cache_ = std::make_unique<SyllableCache>();
 }
 
 void UnicodeConverter::InitializeWith(std::unique_ptr<Syllable> engine) {
     syl = std::move(engine);
+    cache_.reset();
+    if (syl->Search() == GlyphMapSearch::Indexed) {
+        cache_ = std::make_unique<SyllableCache>();
+    }
 }
 
 std::string UnicodeConverter::GetFontName(int Lang) const {
@@ -83,15 +89,15 @@ void UnicodeConverter::Run(std::u16string_view given, int Lang) {
         Initialize();
     }
     const char16_t m = getLangMask(Lang);
-    code_.clear();
-    sevenBit_.clear();
+    code_.resize(given.size());
+    sevenBit_.resize(given.size());
+    std::size_t kept = 0;
     for (const char16_t u : given) {
-        if (u == kZwj) {
-            continue;
-        }
-        code_.push_back(u);
-        sevenBit_.push_back(static_cast<std::uint8_t>(u & 0x7F));
+        code_[kept] = u;
+        sevenBit_[kept] = static_cast<std::uint8_t>(u & 0x7F);
+        kept += u != kZwj ? 1 : 0;
     }
+    code_.resize(kept);
     const int k = static_cast<int>(code_.size());
     out_.clear();
     if (glyphs_.size() < kSyllableGlyphs) {
@@ -119,9 +125,21 @@ void UnicodeConverter::Run(std::u16string_view given, int Lang) {
         while (remaining > 0) {
             const int len = hindi ? syl->parseSyllable_DV(code_, remaining, pos)
                                   : syl->parseSyllable_DFLT(code_, remaining, pos);
+            const std::uint64_t key =
+                cache_ ? SyllableCache::Key(Lang, len, sevenBit_.data() + pos) : 0;
+            if (const auto known = cache_ ? cache_->Find(key) : SyllableCache::Answer{};
+                known.used > 0) {
+                out_.append(known.codes.data(), known.codes.size());
+                remaining -= known.used;
+                pos += known.used;
+                continue;
+            }
             const std::span<const std::uint8_t> lhs(sevenBit_.data(), pos + remaining);
             const int used = syl->Convert(lhs, len, pos, Lang, glyphs_);
             out_.append(glyphs_.data(), Syllable::NO_OF_GLYPH);
+            if (cache_) {
+                cache_->Store(key, used, {glyphs_.data(), std::size_t(Syllable::NO_OF_GLYPH)});
+            }
             remaining -= used;
             pos += used;
         }

@@ -13,6 +13,7 @@
 namespace housie::EightBitConverter {
 
 class Syllable;
+class SyllableCache;
 
 class UnicodeConverter : public IConverter {
   public:
@@ -39,6 +40,7 @@ class UnicodeConverter : public IConverter {
     void Run(std::u16string_view given, int Lang);
 
     std::unique_ptr<Syllable> syl;
+    std::unique_ptr<SyllableCache> cache_;  // only with the indexed search
     // Scratch reused across calls so that a conversion allocates only its result.
     std::u16string utf16_;
     std::vector<char16_t> code_;

@@ -12,33 +12,18 @@ bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-void AppendCodePoint(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 }  // namespace
 
 void AppendUtf16(std::string_view in, std::u16string& out) {
     const std::size_t n = in.size();
+    const std::size_t start = out.size();
+    out.resize(start + n);  // never more units than bytes
+    char16_t* p = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
         const auto b0 = static_cast<unsigned char>(in[i]);
         if (b0 < 0x80) {
-            out.push_back(b0);
+            *p++ = b0;
             ++i;
             continue;
         }
@@ -58,7 +43,7 @@ void AppendUtf16(std::string_view in, std::u16string& out) {
             lo = b0 == 0xF0 ? 0x90 : 0x80;
             hi = b0 == 0xF4 ? 0x8F : 0xBF;
         } else {
-            out.push_back(kReplacement);
+            *p++ = kReplacement;
             ++i;
             continue;
         }
@@ -76,36 +61,56 @@ void AppendUtf16(std::string_view in, std::u16string& out) {
         }
         if (!ok) {
             // The bytes taken so far form one ill-formed subsequence; resume at the next byte.
-            out.push_back(kReplacement);
+            *p++ = kReplacement;
             i = j;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *p++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendUtf8(std::u16string_view in, std::string& out) {
     const std::size_t n = in.size();
+    const std::size_t start = out.size();
+    out.resize(start + 3 * n);  // no unit or pair needs more than three bytes per unit
+    char* p = out.data() + start;
+    auto put = [&p](unsigned v) { *p++ = static_cast<char>(v); };
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t u = in[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                                (static_cast<char32_t>(in[i + 1]) - 0xDC00);
-            AppendCodePoint(cp, out);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendCodePoint(kReplacement, out);
+        char32_t cp = in[i];
+        if (cp < 0x80) {
+            put(cp);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(in[++i]) - 0xDC00);
+            } else {
+                cp = kReplacement;
+            }
+        }
+        if (cp < 0x800) {
+            put(0xC0 | (cp >> 6));
+            put(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            put(0xE0 | (cp >> 12));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
         } else {
-            AppendCodePoint(u, out);
+            put(0xF0 | (cp >> 18));
+            put(0x80 | ((cp >> 12) & 0x3F));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace housie::EightBitConverter

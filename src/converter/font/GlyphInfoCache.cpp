@@ -24,37 +24,47 @@ std::uint16_t MarksOf(const MyFont& f, std::uint16_t g) {
 
 }  // namespace
 
-GlyphInfoCache::GlyphInfoCache(const MyFont& f, bool enabled) : f_(&f), enabled_(enabled) {
-    for (std::size_t g = 0; g < small_.size(); ++g) {
-        const auto glyph = static_cast<std::uint16_t>(g);
-        Info& info = small_[g];
-        info.type = static_cast<std::int16_t>(lookups::GlyphType(f, glyph));
-        info.property = static_cast<std::uint8_t>(lookups::GlyphProperty(f, glyph));
-        info.kern = lookups::FindKern(f, glyph);
-        info.combinedMarks = MarksOf(f, glyph);
-        for (std::int32_t i = 0; i < f.NoOfSubstitutionGlyphs; ++i) {
-            if (f.substitutionGlyphs[i].glyph == glyph) {
-                info.substitution = i;
-                break;
-            }
+GlyphInfoCache::Info GlyphInfoCache::Compute(std::uint16_t g) const {
+    const MyFont& f = *f_;
+    Info info;
+    info.type = static_cast<std::int16_t>(lookups::GlyphType(f, g));
+    info.property = static_cast<std::uint8_t>(lookups::GlyphProperty(f, g));
+    info.kern = lookups::FindKern(f, g);
+    info.combinedMarks = MarksOf(f, g);
+    for (std::int32_t i = 0; i < f.NoOfSubstitutionGlyphs; ++i) {
+        if (f.substitutionGlyphs[i].glyph == g) {
+            info.substitution = i;
+            break;
         }
     }
-    for (std::int32_t i = 0; i < f.NoOfDiacriticMap; ++i) {
+    for (std::int32_t i = 0; i < f.NoOfDiacriticMap && !info.startsDiacritic; ++i) {
         const DiacriticMap& e = f.diacriticMap[i];
-        if (e.lhslen > 0 && e.LHS[0] < small_.size()) {
-            small_[e.LHS[0]].startsDiacritic = true;
+        info.startsDiacritic = e.lhslen > 0 && e.LHS[0] == g;
+    }
+    return info;
+}
+
+GlyphInfoCache::GlyphInfoCache(const MyFont& f, bool enabled) : f_(&f), enabled_(enabled) {
+    for (std::size_t g = 0; g < small_.size(); ++g) {
+        small_[g] = Compute(static_cast<std::uint16_t>(g));
+    }
+    for (std::int32_t i = 0; i < f.NoOfGlyphs && largeCount_ < kLarge; ++i) {
+        if (f.Id[i] >= small_.size()) {
+            largeCode_[largeCount_] = f.Id[i];
+            large_[largeCount_++] = Compute(f.Id[i]);
         }
     }
 }
 
 int GlyphInfoCache::Substitute(std::uint16_t g, int baseType) const {
-    if (!Cached(g)) {
+    const Info* info = Find(g);
+    if (info == nullptr) {
         return lookups::Substitute(*f_, g, baseType);
     }
-    if (small_[g].substitution < 0) {
+    if (info->substitution < 0) {
         return g;
     }
-    const SubstitutionGlyphs& e = f_->substitutionGlyphs[small_[g].substitution];
+    const SubstitutionGlyphs& e = f_->substitutionGlyphs[info->substitution];
     for (std::size_t j = 0; j < e.length; ++j) {
         if ((baseType & e.mask) == e.baseType[j]) {
             return e.substituteGlyph[j];
@@ -64,7 +74,8 @@ int GlyphInfoCache::Substitute(std::uint16_t g, int baseType) const {
 }
 
 std::uint16_t GlyphInfoCache::CombinedMarks(std::uint16_t g) const {
-    return Cached(g) ? small_[g].combinedMarks : MarksOf(*f_, g);
+    const Info* info = Find(g);
+    return info != nullptr ? info->combinedMarks : MarksOf(*f_, g);
 }
 
 }  // namespace housie::EightBitConverter

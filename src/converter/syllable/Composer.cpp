@@ -32,6 +32,7 @@ int WriteOne(std::vector<char16_t>& base1, char16_t code) {
 int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, int language,
                       std::vector<char16_t>& base1) {
     diacritics.fill(0);
+    usedSlots_ = 0;
     work_.clear();
 
     // Languages without font records (English, unknown ids) copy the character itself.
@@ -69,9 +70,24 @@ int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, in
             return PlaceEntry(f, info, e, pos, len, baseState);
         };
         if (search_ == GlyphMapSearch::Indexed) {
-            for (const std::uint16_t i : index_[language].Candidates(lhs[index1 + pos])) {
-                if (tryEntry(f.glyphMap[i])) {
-                    accepted = f.glyphMap[i].lhslen;
+            const std::uint8_t* text = lhs.data() + index1 + pos;
+            for (const GlyphMapIndex::Candidate& c : index_[language].Candidates(text[0])) {
+                if (pos + c.lhslen > len) {
+                    continue;
+                }
+                const int inTail = std::min<int>(c.lhslen - 1, GlyphMapIndex::kTail);
+                int k = 0;
+                while (k < inTail && text[k + 1] == c.tail[k]) {
+                    ++k;
+                }
+                if (k < inTail) {
+                    continue;
+                }
+                const GlyphMap& e = f.glyphMap[c.entry];
+                if ((c.lhslen <= GlyphMapIndex::kTail + 1 ||
+                     lookups::StrnCmp(lhs, e.LHS, e.lhslen, index1 + pos, totLen) != 0) &&
+                    PlaceEntry(f, info, e, pos, len, baseState)) {
+                    accepted = e.lhslen;
                     break;
                 }
             }
@@ -143,6 +159,7 @@ bool Syllable::PlaceEntry(const MyFont& f, const GlyphInfoCache& info, const Gly
             for (int s = 0; combined != 0 && s < D1; ++s) {
                 if ((combined & (1u << s)) != 0) {
                     diacritics[s] = 1;
+                    usedSlots_ |= static_cast<std::uint16_t>(1u << s);
                 }
             }
             continue;
@@ -161,6 +178,7 @@ bool Syllable::PlaceEntry(const MyFont& f, const GlyphInfoCache& info, const Gly
             return false;
         }
         diacritics[o - 1] = g;
+        usedSlots_ |= static_cast<std::uint16_t>(1u << (o - 1));
     }
     return true;
 }

@@ -31,7 +31,7 @@ void Syllable::ComposeOutput(const MyFont& f, const GlyphInfoCache& info, int la
         std::rotate(work_.begin(), left, left + 1);
     }
 
-    for (int h = 0; h < D1;) {
+    for (int h = 0; h < D1 && (usedSlots_ >> h) != 0;) {
         const std::uint16_t v = diacritics[h];
         const bool takesPart = h == kNasalSlot ? v != 0 : v > 1;
         if (!takesPart) {

@@ -65,6 +65,8 @@ class Syllable {
     int Convert(std::span<const std::uint8_t> lhs, int len, int index1, int language,
                 std::vector<char16_t>& base1);
 
+    GlyphMapSearch Search() const { return search_; }
+
     // Glyph-table lookups for `language` (0 to no_of_languages - 1).
     int GetGlyphType(std::uint16_t glyph, int language) const;
     int Property(std::uint16_t glyph, int language) const;
@@ -116,6 +118,7 @@ class Syllable {
     std::array<std::uint16_t, 12> dvAllowedBefore_{};
     std::array<std::uint16_t, 9> genericAllowedBefore_{};
     std::vector<std::uint16_t> work_;  // the work buffer, reused across calls
+    std::uint16_t usedSlots_ = 0;      // bit s set once slot s is filled or reserved
 };
 
 }  // namespace housie::EightBitConverter
