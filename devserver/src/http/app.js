@@ -1,0 +1,81 @@
+'use strict';
+// The REST backend under /housie-api/public/ and the media files. Every answer, refusals and
+// malformed requests included, is a JSON envelope; nothing answers with an HTML page.
+const express = require('express');
+const { BadRequest, envelope } = require('./records');
+const { profileRoutes } = require('./profile-routes');
+const { gameRoutes } = require('./game-routes');
+const { menuRoutes } = require('./menu-routes');
+
+const API_PATH = '/housie-api/public';
+const MAX_BODY = '16kb';
+
+const textBody = express.text({ type: () => true, limit: MAX_BODY, defaultCharset: 'utf-8' });
+
+// A route handler returns the answer record; wrap sends it and tells the error handler which
+// message key ("message" or "msg") and empty body the route's envelope uses.
+function wrap(messageKey, handler, emptyBody) {
+  return [
+    (req, res, next) => {
+      res.locals.reply = { messageKey, emptyBody };
+      next();
+    },
+    textBody,
+    (req, res, next) => {
+      try {
+        res.json(handler(req));
+      } catch (err) {
+        next(err);
+      }
+    },
+  ];
+}
+
+function errorReply(err) {
+  if (err instanceof BadRequest) return { status: err.status, message: err.message };
+  if (err.type === 'entity.too.large') return { status: 413, message: `The request body is too large; at most ${MAX_BODY} are accepted.` };
+  if (err.type === 'charset.unsupported' || err.type === 'encoding.unsupported') return { status: 415, message: 'The request body has an unsupported encoding.' };
+  if (err.status >= 400 && err.status < 500) return { status: err.status, message: 'The request could not be read.' };
+  return null;
+}
+
+function createApp({ players, rooms, claims, runner, content, media, mediaUrl, warn = () => {} }) {
+  const app = express();
+  app.disable('x-powered-by');
+  app.set('etag', false);
+
+  const api = express.Router();
+  const deps = { players, rooms, claims, runner, content, mediaUrl };
+  profileRoutes(api, { ...deps, wrap });
+  gameRoutes(api, { ...deps, wrap });
+  menuRoutes(api, { ...deps, wrap });
+  app.use(API_PATH, api);
+
+  app.get('/media/:name', (req, res) => {
+    const file = media.get(req.params.name);
+    if (!file) return res.status(404).json(envelope(true, 'message', 'No such media file.'));
+    res.type(file.type).send(file.bytes);
+  });
+
+  app.use((req, res) => {
+    res.status(404).json(envelope(true, 'message', `No such endpoint: ${req.method} ${req.path}`));
+  });
+
+  // Express knows an error handler by its four parameters.
+  // eslint-disable-next-line no-unused-vars
+  app.use((err, req, res, next) => {
+    const { messageKey = 'message', emptyBody } = res.locals.reply || {};
+    let reply = errorReply(err);
+    if (!reply) {
+      warn(`error answering ${req.method} ${req.path}: ${err.stack || err}`);
+      reply = { status: 500, message: 'The server failed to answer this request.' };
+    } else {
+      warn(`refused ${req.method} ${req.path}: ${reply.message}`);
+    }
+    res.status(reply.status).json(envelope(true, messageKey, reply.message, emptyBody));
+  });
+
+  return app;
+}
+
+module.exports = { createApp, API_PATH };

@@ -1,0 +1,49 @@
+'use strict';
+// "roominfo", "claim", "claimuserlist" and "winnerlist".
+const { BadRequest, readRecord, envelope } = require('./records');
+
+const ID = /^\d{1,15}$/;
+
+const EMPTY_CLAIM = Object.freeze({ master_rule_id: '', user_points: '' });
+const EMPTY_ROOM = Object.freeze({ room_no: '', language: '', room_id: '', questions: [], answer: [], rules: [] });
+
+function roomIdFromQuery(req) {
+  const value = req.query.room_id;
+  if (typeof value !== 'string' || !ID.test(value)) throw new BadRequest('room_id must be a room number.');
+  return Number(value);
+}
+
+function gameRoutes(router, { rooms, claims, runner, wrap }) {
+  router.get(
+    '/roominfo',
+    wrap('message', () => {
+      const roomId = runner.openRoomId();
+      if (roomId === null) return envelope(true, 'message', 'No room is open right now. The next game starts in a moment.', EMPTY_ROOM);
+      return envelope(false, 'message', 'Room is open.', rooms.details(roomId));
+    }, EMPTY_ROOM),
+  );
+
+  router.post(
+    '/claim',
+    wrap('msg', (req) => {
+      const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
+      for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) {
+        if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
+      }
+      const result = claims.claim(request);
+      if (result.granted) runner.checkClaimsLeft(Number(request.room_id));
+      return envelope(!result.granted, 'msg', result.msg, result.body);
+    }, EMPTY_CLAIM),
+  );
+
+  const list = (message) =>
+    wrap('msg', (req) => {
+      const roomId = roomIdFromQuery(req);
+      if (!rooms.get(roomId)) return envelope(true, 'msg', 'Unknown room.', []);
+      return envelope(false, 'msg', message, claims.list(roomId));
+    }, []);
+  router.get('/claimuserlist', list('Claims of the room.'));
+  router.get('/winnerlist', list('Winners of the room.'));
+}
+
+module.exports = { gameRoutes };

@@ -1,0 +1,34 @@
+'use strict';
+// Server settings from the environment, checked once at start so a typo fails loudly.
+const path = require('node:path');
+
+const DEVSERVER_DIR = path.join(__dirname, '..');
+
+function parsePort(name, text) {
+  if (!/^\d{1,5}$/.test(text) || Number(text) > 65535) {
+    throw new Error(`${name} must be a port number from 0 to 65535, not "${text}"`);
+  }
+  return Number(text);
+}
+
+function parseScale(text) {
+  const value = Number(text);
+  if (text.trim() === '' || !Number.isFinite(value) || value <= 0) {
+    throw new Error(`HOUSIE_TIME_SCALE must be a number above 0, not "${text}"`);
+  }
+  return value;
+}
+
+function settingsFromEnv(env = process.env) {
+  const get = (name, fallback) => (env[name] === undefined || env[name] === '' ? fallback : env[name]);
+  return {
+    host: get('HOUSIE_HOST', '127.0.0.1'),
+    httpPort: parsePort('HOUSIE_HTTP_PORT', get('HOUSIE_HTTP_PORT', '8080')),
+    socketPort: parsePort('HOUSIE_SOCKET_PORT', get('HOUSIE_SOCKET_PORT', '3000')),
+    dataDir: path.resolve(get('HOUSIE_DATA_DIR', path.join(DEVSERVER_DIR, 'data'))),
+    timeScale: parseScale(get('HOUSIE_TIME_SCALE', '1')),
+    contentFile: path.resolve(get('HOUSIE_CONTENT', path.join(DEVSERVER_DIR, 'content', 'seed.json'))),
+  };
+}
+
+module.exports = { settingsFromEnv, DEVSERVER_DIR };
