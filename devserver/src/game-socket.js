@@ -85,19 +85,21 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
         warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
         return;
       }
+      // The room's state first, so the player shows what the others show; the online count
+      // comes last.
+      for (const [event, data] of state) socket.emit(event, data);
       const before = socket.data.join;
       if (before && before.roomId === roomId && before.userId === record.user_id) {
         sendCount(socket, roomId);
-      } else {
-        if (before) {
-          leave(socket);
-          socket.leave(channel(before.roomId));
-        }
-        socket.data.join = { roomId, userId: record.user_id };
-        socket.join(channel(roomId));
-        arrive(socket, roomId, record.user_id);
+        return;
       }
-      for (const [event, data] of state) socket.emit(event, data);
+      if (before) {
+        leave(socket);
+        socket.leave(channel(before.roomId));
+      }
+      socket.data.join = { roomId, userId: record.user_id };
+      socket.join(channel(roomId));
+      arrive(socket, roomId, record.user_id);
     });
 
     socket.on('checkallowclaimuser', (payload) => {

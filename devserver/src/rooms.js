@@ -2,7 +2,6 @@
 // Rooms: one opening of a quiz, with its throw order and what has been thrown so far.
 const { randomInt } = require('node:crypto');
 
-const NOW = "strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 // Room numbers shown to players start at 101 so they never read like a count of players.
 const ROOM_NO_OFFSET = 100;
 
@@ -17,7 +16,7 @@ function shuffled(items) {
 
 function roomStore(db) {
   const q = {
-    closeUnfinished: db.prepare(`UPDATE rooms SET status = 'over', ended_at = ${NOW} WHERE status <> 'over'`),
+    closeUnfinished: db.prepare("UPDATE rooms SET status = 'over', ended_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE status <> 'over'"),
     lastQuizPosition: db.prepare('SELECT z.position FROM rooms r JOIN quizzes z ON z.id = r.quiz_id ORDER BY r.id DESC LIMIT 1'),
     nextQuiz: db.prepare('SELECT * FROM quizzes WHERE position > ? ORDER BY position LIMIT 1'),
     firstQuiz: db.prepare('SELECT * FROM quizzes ORDER BY position LIMIT 1'),
@@ -27,9 +26,9 @@ function roomStore(db) {
     insertThrow: db.prepare('INSERT INTO throws (room_id, q_no, question_id) VALUES (?, ?, ?)'),
     room: db.prepare('SELECT r.*, z.language FROM rooms r JOIN quizzes z ON z.id = r.quiz_id WHERE r.id = ?'),
     setStatus: db.prepare('UPDATE rooms SET status = ? WHERE id = ?'),
-    end: db.prepare(`UPDATE rooms SET status = 'over', ended_at = ${NOW} WHERE id = ?`),
-    throwQuestion: db.prepare(`UPDATE throws SET question_thrown_at = ${NOW} WHERE room_id = ? AND q_no = ?`),
-    throwAnswer: db.prepare(`UPDATE throws SET answer_thrown_at = ${NOW} WHERE room_id = ? AND q_no = ?`),
+    end: db.prepare(`UPDATE rooms SET status = 'over', ended_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?`),
+    throwQuestion: db.prepare(`UPDATE throws SET question_thrown_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE room_id = ? AND q_no = ?`),
+    throwAnswer: db.prepare(`UPDATE throws SET answer_thrown_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE room_id = ? AND q_no = ?`),
     throwAt: db.prepare(
       'SELECT t.q_no, t.question_id, a.id AS answer_id FROM throws t JOIN answers a ON a.question_id = t.question_id WHERE t.room_id = ? AND t.q_no = ?',
     ),

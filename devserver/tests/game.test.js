@@ -1,0 +1,180 @@
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { startTestServer } = require('./helpers');
+
+const gameEvents = (events) => events.filter(([e]) => e !== 'show_online_counter' && e !== 'online');
+
+test('a fast game: countdown, starting music, every question then its answer, game over', async (t) => {
+  // 0.005: a thirty-second countdown takes 150 ms, a question and its answer 75 ms.
+  const s = await startTestServer(t, { stepped: false, timeScale: 0.005 });
+  const room = (await s.get('roominfo')).json.body;
+  const player = await s.register('Kiran', '9000000001');
+  const p = s.player();
+  await p.connected();
+  p.join(player.user_id, room);
+  await p.waitFor('showgameverscreen');
+
+  const events = gameEvents(p.events);
+  const names = events.map(([e]) => e);
+  const counters = events.filter(([e]) => e === 'counter').map(([, d]) => d);
+  for (const c of counters) assert.deepEqual(Object.keys(c), ['count']);
+  const counts = counters.map((c) => Number(c.count));
+  assert.ok(counts[0] <= 30 && counts[0] > 0, `countdown began at ${counts[0]}`);
+  assert.deepEqual(counts, Array.from({ length: counts[0] + 1 }, (_, i) => counts[0] - i));
+
+  const afterCountdown = names.slice(counters.length);
+  assert.equal(afterCountdown[0], 'playstartingmusic');
+  const throws = events.slice(counters.length + 1, -1);
+  assert.equal(throws.length, 60);
+  assert.deepEqual(names.at(-1), 'showgameverscreen');
+  assert.deepEqual(events.at(-1)[1], { room_id: room.room_id });
+
+  const thrownIds = new Set();
+  for (let i = 0; i < 30; i++) {
+    const [qEvent, q] = throws[2 * i];
+    const [aEvent, a] = throws[2 * i + 1];
+    assert.equal(qEvent, 'thrown_question');
+    assert.equal(aEvent, 'thrown_answer');
+    assert.deepEqual(Object.keys(q), ['q_id', 'q_no']);
+    assert.deepEqual(Object.keys(a), ['a_id', 'a_no']);
+    assert.equal(q.q_no, String(i + 1));
+    assert.equal(a.a_no, String(i + 1));
+    const index = room.questions.findIndex((x) => x.question_id === q.q_id);
+    assert.ok(index >= 0, `q_id ${q.q_id} is not in the room`);
+    assert.equal(a.a_id, room.answer[index].answer_id, 'the answer belongs to the question before it');
+    thrownIds.add(q.q_id);
+  }
+  assert.equal(thrownIds.size, 30, 'every question is thrown once');
+
+  const online = p.events.find(([e]) => e === 'show_online_counter');
+  assert.deepEqual(online[1], { user_counter: '1' });
+
+  // The next room opens by itself.
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  const next = (await s.get('roominfo')).json;
+  assert.equal(next.error, 'false');
+  assert.notEqual(next.body.room_id, room.room_id);
+});
+
+test('the online count follows players, not sockets, and is sent whenever it changes', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const a = s.player();
+  const b = s.player();
+  const b2 = s.player();
+  await Promise.all([a.connected(), b.connected(), b2.connected()]);
+  const lastCount = (p) => p.events.filter(([e]) => e === 'show_online_counter').at(-1)[1].user_counter;
+
+  a.join('1', room);
+  await a.waitFor('show_online_counter', (d) => d.user_counter === '1');
+  b.join('2', room);
+  await a.waitFor('show_online_counter', (d) => d.user_counter === '2');
+  assert.deepEqual(await a.waitFor('online', (d) => d.user_id === '2'), { user_id: '2', user_name: '' });
+
+  // A second connection of player 2 is told the count, which stays 2.
+  b2.join('2', room);
+  await b2.waitFor('show_online_counter');
+  assert.equal(lastCount(b2), '2');
+
+  const seen = a.events.length;
+  b.socket.disconnect();
+  b2.socket.disconnect();
+  await a.waitFor('show_online_counter', (d) => d.user_counter === '1', seen);
+  assert.deepEqual(
+    a.events.filter(([e]) => e === 'show_online_counter').map(([, d]) => d.user_counter),
+    ['1', '2', '1'],
+  );
+});
+
+test('a late player is sent the state everyone else shows', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const join = async (userId) => {
+    const p = s.player();
+    await p.connected();
+    p.join(userId, room);
+    await p.waitFor('show_online_counter');
+    return gameEvents(p.events);
+  };
+
+  s.advance((r) => r.count === 27);
+  assert.deepEqual(await join('1'), [['counter', { count: '27' }]]);
+
+  s.advance((r) => r.phase === 'music');
+  assert.deepEqual(await join('2'), [['counter', { count: '0' }]]);
+
+  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 3);
+  const question = { q_id: String(asked.current.question_id), q_no: '3' };
+  assert.deepEqual(await join('3'), [['thrown_question', question]]);
+
+  s.advance((r) => r.phase === 'answer');
+  assert.deepEqual(await join('4'), [
+    ['thrown_question', question],
+    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '3' }],
+  ]);
+
+  s.advance((r) => r.phase === 'over');
+  assert.deepEqual(await join('5'), [['showgameverscreen', { room_id: room.room_id }]]);
+});
+
+test('joins that name no open room, or are not records, are ignored', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const p = s.player();
+  await p.connected();
+  for (const bad of ['not json', '[]', JSON.stringify({ user_id: '1', room_id: '999', room_no: '1' }), JSON.stringify({ user_id: 1, room_id: room.room_id })]) {
+    p.socket.emit('joinuser', bad);
+  }
+  p.socket.emit('checkallowclaimuser', '{');
+  p.join('1', room);
+  await p.waitFor('show_online_counter');
+  assert.deepEqual(gameEvents(p.events), [['counter', { count: '30' }]]);
+  assert.equal(s.warnings.filter((w) => /ignored/.test(w)).length, 5);
+});
+
+test('a player who joins again after a reconnect is sent the current question and answer', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const first = s.player();
+  await first.connected();
+  first.join('7', room);
+  await first.waitFor('show_online_counter');
+  first.socket.disconnect();
+
+  const asked = s.advance((r) => r.phase === 'answer' && r.qNo === 2);
+  const again = s.player();
+  await again.connected();
+  again.join('7', room);
+  const count = await again.waitFor('show_online_counter');
+  assert.deepEqual(count, { user_counter: '1' });
+  assert.deepEqual(gameEvents(again.events), [
+    ['thrown_question', { q_id: String(asked.current.question_id), q_no: '2' }],
+    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '2' }],
+  ]);
+});
+
+test('a dropped connection that comes back is restored to its room with the events it missed', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const p = s.player();
+  await p.connected();
+  p.join('8', room);
+  await p.waitFor('show_online_counter');
+  const watcher = s.player();
+  await watcher.connected();
+  watcher.join('9', room);
+  await p.waitFor('show_online_counter', (d) => d.user_counter === '2');
+
+  // The transport drops without a goodbye; the client reconnects by itself and sends no join.
+  const dropped = new Promise((resolve) => p.socket.once('disconnect', resolve));
+  const seen = watcher.events.length;
+  p.socket.io.engine.close();
+  await dropped;
+  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '1', seen);
+  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 1);
+
+  assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
+  assert.ok(p.socket.recovered, 'the session was recovered');
+  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '2', seen);
+});

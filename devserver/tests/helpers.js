@@ -1,0 +1,118 @@
+'use strict';
+// Test fixture: a real server on free ports with a temporary data directory, HTTP helpers,
+// and fake players on socket.io-client that record every event they receive.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { io } = require('socket.io-client');
+const { startServer } = require('../src/server');
+const { steppedClock } = require('../src/clock');
+
+const SEED = path.join(__dirname, '..', 'content', 'seed.json');
+
+// stepped: the game moves only when the test steps the clock. Otherwise it runs on real
+// timers stretched by timeScale.
+async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir } = {}) {
+  const ownDir = !dataDir;
+  dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
+  const warnings = [];
+  const server = await startServer(
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile },
+    { clock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line) },
+  );
+  const sockets = [];
+  const fixture = {
+    ...server,
+    dataDir,
+    warnings,
+    sockets,
+    async request(method, name, body, headers = {}) {
+      const res = await fetch(server.apiBase + name, {
+        method,
+        headers: { 'Content-Type': 'application/json', ...headers },
+        body,
+      });
+      const text = await res.text();
+      let json;
+      try {
+        json = JSON.parse(text);
+      } catch {
+        json = undefined;
+      }
+      return { status: res.status, type: res.headers.get('content-type'), text, json };
+    },
+    get: (name) => fixture.request('GET', name),
+    post: (name, record) => fixture.request('POST', name, typeof record === 'string' ? record : JSON.stringify(record)),
+    async register(name, mobile) {
+      const { json } = await fixture.post('users', {
+        user_name: name,
+        user_mobile: mobile,
+        paytm_number: '',
+        gender: 'Male',
+        device_name: 'Android',
+        user_status: '0',
+      });
+      if (json.error !== 'false') throw new Error(`registration failed: ${json.message}`);
+      return json.body;
+    },
+    // Steps the game clock until the runner's open room satisfies pred.
+    advance(pred) {
+      for (let i = 0; i < 100000; i++) {
+        if (pred(server.runner.room)) return server.runner.room;
+        if (!server.clock.step()) break;
+      }
+      throw new Error('the game never reached the expected state');
+    },
+    player(options = {}) {
+      const p = fakePlayer(server.socketUrl, options);
+      sockets.push(p.socket);
+      return p;
+    },
+  };
+  t.after(async () => {
+    for (const s of sockets) s.disconnect();
+    await server.close();
+    if (ownDir) fs.rmSync(dataDir, { recursive: true, force: true });
+  });
+  return fixture;
+}
+
+function fakePlayer(url, options) {
+  const socket = io(url, { transports: ['websocket'], forceNew: true, reconnectionDelay: 20, reconnectionDelayMax: 50, ...options });
+  const events = [];
+  const waiters = [];
+  socket.onAny((event, payload) => {
+    events.push([event, payload]);
+    for (const w of [...waiters]) {
+      if (w.test(event, payload)) {
+        waiters.splice(waiters.indexOf(w), 1);
+        w.resolve(payload);
+      }
+    }
+  });
+  return {
+    socket,
+    events,
+    // The first event named event (after the first `after` events) whose payload passes test.
+    waitFor(event, test = () => true, after = 0) {
+      const seen = events.slice(after).find(([e, p]) => e === event && test(p));
+      if (seen) return Promise.resolve(seen[1]);
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no "${event}" event arrived`)), 5000);
+        waiters.push({
+          test: (e, p) => e === event && test(p),
+          resolve: (p) => {
+            clearTimeout(timer);
+            resolve(p);
+          },
+        });
+      });
+    },
+    join(userId, room) {
+      socket.emit('joinuser', JSON.stringify({ user_id: String(userId), room_id: room.room_id, room_no: room.room_no }));
+    },
+    connected: () => (socket.connected ? Promise.resolve() : new Promise((resolve) => socket.once('connect', resolve))),
+  };
+}
+
+module.exports = { startTestServer, SEED };

@@ -1,0 +1,107 @@
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { startTestServer, SEED } = require('./helpers');
+const { startServer } = require('../src/server');
+const { settingsFromEnv } = require('../src/settings');
+
+const MAIN = path.join(__dirname, '..', 'src', 'main.js');
+
+function tempDir(t) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'housie-start-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+function run(env) {
+  const child = spawn(process.execPath, [MAIN], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  let err = '';
+  child.stdout.on('data', (d) => (out += d));
+  child.stderr.on('data', (d) => (err += d));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, out, err })));
+  return { child, exited, output: () => out };
+}
+
+test('the server logs one ready line with both addresses and stops cleanly on SIGTERM', async (t) => {
+  const dataDir = tempDir(t);
+  const server = run({ HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: dataDir, HOUSIE_TIME_SCALE: '0.05' });
+  t.after(() => server.child.kill('SIGKILL'));
+  const ready = /^housie devserver ready: REST (http:\/\/127\.0\.0\.1:\d+\/housie-api\/public\/) Socket\.IO (http:\/\/127\.0\.0\.1:\d+)$/m;
+  let match;
+  for (let i = 0; i < 200 && !(match = ready.exec(server.output())); i++) await new Promise((r) => setTimeout(r, 25));
+  assert.ok(match, `no ready line in: ${server.output()}`);
+  assert.equal(server.output().split('\n').filter((l) => l.includes('ready')).length, 1);
+
+  const version = await (await fetch(`${match[1]}updateapp`)).json();
+  assert.equal(version.version_code, '40');
+  const poll = await fetch(`${match[2]}/socket.io/?EIO=4&transport=polling`);
+  assert.equal(poll.status, 200);
+
+  server.child.kill('SIGTERM');
+  const { code } = await server.exited;
+  assert.equal(code, 0);
+  assert.ok(fs.existsSync(path.join(dataDir, 'housie.sqlite')));
+});
+
+test('a bad setting stops the start with a clear message', async () => {
+  for (const [env, message] of [
+    [{ HOUSIE_HTTP_PORT: 'eighty' }, /HOUSIE_HTTP_PORT/],
+    [{ HOUSIE_SOCKET_PORT: '70000' }, /HOUSIE_SOCKET_PORT/],
+    [{ HOUSIE_TIME_SCALE: '0' }, /HOUSIE_TIME_SCALE/],
+  ]) {
+    assert.throws(() => settingsFromEnv(env), message);
+  }
+  const { code, err } = await run({ HOUSIE_TIME_SCALE: 'fast' }).exited;
+  assert.equal(code, 2);
+  assert.match(err, /HOUSIE_TIME_SCALE/);
+  assert.deepEqual(settingsFromEnv({}).httpPort, 8080);
+  assert.deepEqual(settingsFromEnv({}).socketPort, 3000);
+});
+
+test('a restart keeps the players, closes the interrupted room and opens the next quiz', async (t) => {
+  const dataDir = tempDir(t);
+  const first = await startServer({ host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale: 1, contentFile: SEED });
+  const room = await (await fetch(`${first.apiBase}roominfo`)).json();
+  await fetch(`${first.apiBase}users`, {
+    method: 'POST',
+    body: JSON.stringify({ user_name: 'Gita', user_mobile: '9200000000', paytm_number: '', gender: 'Male', device_name: 'Android', user_status: '0' }),
+  });
+  await first.close();
+
+  const s = await startTestServer(t, { dataDir });
+  assert.equal((await s.post('userdata', { user_mobile: '9200000000' })).json.body.user_name, 'Gita');
+  const next = (await s.get('roominfo')).json.body;
+  assert.equal(next.language, 'gu');
+  assert.notEqual(next.room_id, room.body.room_id);
+  assert.equal(s.db.prepare('SELECT status FROM rooms WHERE id = ?').get(Number(room.body.room_id)).status, 'over');
+  // Seeding ran once.
+  assert.equal(s.db.prepare('SELECT COUNT(*) AS n FROM quizzes').get().n, 3);
+});
+
+test('a content file the game cannot use is refused with the place of the fault', async (t) => {
+  const seed = JSON.parse(fs.readFileSync(SEED, 'utf8'));
+  const dir = tempDir(t);
+  const cases = [
+    ['too few questions', (c) => (c.rooms[1].questions = c.rooms[1].questions.slice(0, 20)), /rooms\[1\].*at least 21/],
+    ['a repeated answer', (c) => (c.rooms[0].questions[5].answer = c.rooms[0].questions[4].answer), /appears twice/],
+    ['an unknown language', (c) => (c.rooms[2].language = 'ta'), /language/],
+    ['five rules', (c) => c.rules.pop(), /six prize rules/],
+    ['a rule without its question limit', (c) => delete c.rules[0].number_of_questions, /rules\[0\].*number_of_questions/],
+    ['decomposed text', (c) => (c.rooms[2].questions[0].answer = 'ऩई'.normalize('NFD')), /normal form/],
+    ['a music file outside media', (c) => (c.music = ['../secret.mp3']), /music/],
+  ];
+  for (const [name, change, message] of cases) {
+    const content = structuredClone(seed);
+    change(content);
+    const file = path.join(dir, 'content.json');
+    fs.writeFileSync(file, JSON.stringify(content));
+    const started = startServer({ host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir: path.join(dir, 'data'), timeScale: 1, contentFile: file });
+    started.then((server) => server.close(), () => {});
+    await assert.rejects(started, message, name);
+  }
+});
