@@ -102,29 +102,36 @@ int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConvert
         differ += indexed.Convert(w, l.lang) != tableOrder.Convert(w, l.lang) ? 1 : 0;
     }
 
+    // Each timed pass covers at least a million characters, so that short lists time well.
+    const double chars = static_cast<double>(CountChars(words));
+    const int reps = std::max(1, static_cast<int>(1e6 / chars));
     std::size_t sink = 0;
     const double convertNs = BestNs(passes, [&] {
-        for (const auto& w : words) {
-            sink += indexed.Convert(w, l.lang).size();
+        for (int r = 0; r < reps; ++r) {
+            for (const auto& w : words) {
+                sink += indexed.Convert(w, l.lang).size();
+            }
         }
     });
     const double shapeNs = BestNs(passes, [&] {
-        for (const auto& w : words) {
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf8(buffer, w.data(), static_cast<int>(w.size()), 0,
-                               static_cast<int>(w.size()));
-            hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-            hb_buffer_set_script(buffer, l.script);
-            hb_buffer_set_language(buffer, language);
-            hb_shape(font, buffer, nullptr, 0);
-            sink += hb_buffer_get_length(buffer);
+        for (int r = 0; r < reps; ++r) {
+            for (const auto& w : words) {
+                hb_buffer_clear_contents(buffer);
+                hb_buffer_add_utf8(buffer, w.data(), static_cast<int>(w.size()), 0,
+                                   static_cast<int>(w.size()));
+                hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+                hb_buffer_set_script(buffer, l.script);
+                hb_buffer_set_language(buffer, language);
+                hb_shape(font, buffer, nullptr, 0);
+                sink += hb_buffer_get_length(buffer);
+            }
         }
     });
-    const double chars = static_cast<double>(CountChars(words));
+    const double timedChars = chars * reps;
     std::printf("%s_words: %zu\n", l.name.c_str(), words.size());
     std::printf("%s_chars: %.0f\n", l.name.c_str(), chars);
-    std::printf("%s_convert_ns_per_char: %.2f\n", l.name.c_str(), convertNs / chars);
-    std::printf("%s_hb_shape_ns_per_char: %.2f\n", l.name.c_str(), shapeNs / chars);
+    std::printf("%s_convert_ns_per_char: %.2f\n", l.name.c_str(), convertNs / timedChars);
+    std::printf("%s_hb_shape_ns_per_char: %.2f\n", l.name.c_str(), shapeNs / timedChars);
     std::printf("%s_speedup_vs_hb_shape: %.1f\n", l.name.c_str(), shapeNs / convertNs);
     std::printf("%s_words_differing_from_table_order: %zu\n", l.name.c_str(), differ);
     std::fprintf(stderr, "(%zu)\n", sink % 2);

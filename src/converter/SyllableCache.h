@@ -36,7 +36,7 @@ class SyllableCache {
         std::uint8_t count = 0;
         std::array<char16_t, kMaxCodes> codes{};
     };
-    static constexpr int kBits = 11;
+    static constexpr int kBits = 12;
     static std::size_t SlotOf(std::uint64_t key) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
     }
