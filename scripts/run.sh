@@ -19,7 +19,7 @@ server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
 for _ in $(seq 1 100); do
-    grep -q 'listening' "$out/server.log" 2>/dev/null && break
+    grep -q 'devserver ready' "$out/server.log" 2>/dev/null && break
     kill -0 "$server" 2>/dev/null || { cat "$out/server.log"; exit 1; }
     sleep 0.1
 done
