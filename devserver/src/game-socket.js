@@ -70,8 +70,14 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
   }
 
   io.on('connection', (socket) => {
-    // A recovered socket is back in its room; the events it missed are replayed to it.
-    if (socket.recovered && socket.data.join) arrive(socket, socket.data.join.roomId, socket.data.join.userId);
+    if (socket.recovered) {
+      // Back in its room; the events it missed are replayed to it.
+      if (socket.data.join) arrive(socket, socket.data.join.roomId, socket.data.join.userId);
+    } else if (runner.openRoomId() !== null) {
+      // The client sends no new join after reconnecting by itself, so a new connection
+      // follows the open room's events from the start; its join adds the room's state.
+      socket.join(channel(runner.openRoomId()));
+    }
 
     socket.on('joinuser', (payload) => {
       const { record, error } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
@@ -93,10 +99,8 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
         sendCount(socket, roomId);
         return;
       }
-      if (before) {
-        leave(socket);
-        socket.leave(channel(before.roomId));
-      }
+      leave(socket);
+      for (const name of socket.rooms) if (name.startsWith('room:') && name !== channel(roomId)) socket.leave(name);
       socket.data.join = { roomId, userId: record.user_id };
       socket.join(channel(roomId));
       arrive(socket, roomId, record.user_id);

@@ -8,20 +8,21 @@ const gameEvents = (events) => events.filter(([e]) => e !== 'show_online_counter
 test('a fast game: countdown, starting music, every question then its answer, game over', async (t) => {
   // 0.005: a thirty-second countdown takes 150 ms, a question and its answer 75 ms.
   const s = await startTestServer(t, { stepped: false, timeScale: 0.005 });
-  const room = (await s.get('roominfo')).json.body;
-  const player = await s.register('Kiran', '9000000001');
   const p = s.player();
   await p.connected();
-  p.join(player.user_id, room);
+  const room = (await s.get('roominfo')).json.body;
+  p.join('1', room);
   await p.waitFor('showgameverscreen');
 
   const events = gameEvents(p.events);
   const names = events.map(([e]) => e);
   const counters = events.filter(([e]) => e === 'counter').map(([, d]) => d);
   for (const c of counters) assert.deepEqual(Object.keys(c), ['count']);
+  // The connection follows the room from when it opens; the join repeats the current count.
   const counts = counters.map((c) => Number(c.count));
   assert.ok(counts[0] <= 30 && counts[0] > 0, `countdown began at ${counts[0]}`);
-  assert.deepEqual(counts, Array.from({ length: counts[0] + 1 }, (_, i) => counts[0] - i));
+  assert.deepEqual([...new Set(counts)], Array.from({ length: counts[0] + 1 }, (_, i) => counts[0] - i));
+  assert.ok(counts.length <= counts[0] + 2);
 
   const afterCountdown = names.slice(counters.length);
   assert.equal(afterCountdown[0], 'playstartingmusic');
@@ -64,7 +65,6 @@ test('the online count follows players, not sockets, and is sent whenever it cha
   const b = s.player();
   const b2 = s.player();
   await Promise.all([a.connected(), b.connected(), b2.connected()]);
-  const lastCount = (p) => p.events.filter(([e]) => e === 'show_online_counter').at(-1)[1].user_counter;
 
   a.join('1', room);
   await a.waitFor('show_online_counter', (d) => d.user_counter === '1');
@@ -73,9 +73,9 @@ test('the online count follows players, not sockets, and is sent whenever it cha
   assert.deepEqual(await a.waitFor('online', (d) => d.user_id === '2'), { user_id: '2', user_name: '' });
 
   // A second connection of player 2 is told the count, which stays 2.
+  const before = b2.events.length;
   b2.join('2', room);
-  await b2.waitFor('show_online_counter');
-  assert.equal(lastCount(b2), '2');
+  assert.deepEqual(await b2.waitFor('show_online_counter', () => true, before), { user_counter: '2' });
 
   const seen = a.events.length;
   b.socket.disconnect();
@@ -177,4 +177,26 @@ test('a dropped connection that comes back is restored to its room with the even
   assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
   assert.ok(p.socket.recovered, 'the session was recovered');
   await watcher.waitFor('show_online_counter', (d) => d.user_counter === '2', seen);
+});
+
+test('a connection that sends no join, as after a reconnect without recovery, follows the open room', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const p = s.player();
+  await p.connected();
+  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 1);
+  assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
+
+  // Its join later adds the state once more; a join for another room moves it there.
+  p.join('3', room);
+  await p.waitFor('show_online_counter');
+  assert.equal(p.events.filter(([e]) => e === 'thrown_question').length, 2);
+  s.advance((r) => r.phase === 'over');
+  s.advance((r) => r.phase === 'countdown');
+  const next = (await s.get('roominfo')).json.body;
+  const seen = p.events.length;
+  p.join('3', next);
+  await p.waitFor('show_online_counter', () => true, seen);
+  s.advance((r) => r.count === 28);
+  await p.waitFor('counter', (d) => d.count === '28', seen);
 });
