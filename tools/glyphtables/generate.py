@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""Builds the converter's glyph tables from their readable sources.
+
+For each font, three files in this folder hold the table's content:
+  <font>-inventory.tsv  every glyph code, its type and role, what it depicts
+  <font>-glyphmap.tsv   the glyph map: Unicode sequences and the glyph codes they become
+  <font>-sections.txt   the diacritic, property, substitution, combination and kerning sections
+and generate.py writes src/converter/font/<Font>FontData.inc, the table's bytes as a
+comma-separated list for an array initializer.
+
+  generate.py            write the two .inc files
+  generate.py --check    fail unless the committed .inc files are what the sources give
+  generate.py --summary  print section offsets, counts and the codes that nothing produces
+"""
+
+import argparse
+import pathlib
+import sys
+from dataclasses import dataclass, field
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+OUT_DIR = ROOT / "src" / "converter" / "font"
+
+# Glyph types allowed for each role (see README.md).
+ROLE_TYPES = {
+    "space": {10}, "placeholder": {10}, "symbol": {10}, "vowel": {10}, "base": {10},
+    "base-lowu": {26}, "half": {11}, "postbase": {12}, "twin": {10}, "nukta": {1},
+    "virama-sign": {2}, "subjoined-ra": {3}, "left-sign": {4}, "right-sign": {5}, "sign": {6},
+    "nasal": {8}, "reph": {23}, "spare": None,
+}
+
+HALANT = 0x4D
+MARK_KINDS = range(1, 10)
+
+
+@dataclass
+class Font:
+    name: str           # source file prefix
+    output: str         # generated file name
+    block: int          # Unicode block base of the script
+    fixed_codes: set    # codes the composer writes without a table entry
+    glyphs: dict = field(default_factory=dict)     # code -> (type, role, twin, contains)
+    glyph_map: list = field(default_factory=list)  # (line, lhs offsets, rhs codes)
+    diacritic: list = field(default_factory=list)  # (marks, merged)
+    property: list = field(default_factory=list)   # (glyph, value)
+    substitution: list = field(default_factory=list)  # (glyph, mask, [(base type, variant)])
+    combination: list = field(default_factory=list)   # (glyph, [kinds])
+    kerning: list = field(default_factory=list)       # (glyph, twin)
+
+
+FONTS = [
+    # 0x23 placeholder base, 0x24 om, 0xC9 completion stroke; Hindi also 0x2A danda.
+    Font("gujarati", "GujaratiFontData.inc", 0x0A80, {0x23, 0x24, 0xC9}),
+    Font("hindi", "HindiFontData.inc", 0x0900, {0x23, 0x24, 0x2A, 0xC9}),
+]
+
+
+class SourceError(Exception):
+    pass
+
+
+def fail(where, message):
+    raise SourceError(f"{where}: {message}")
+
+
+def code(text, where):
+    try:
+        value = int(text, 16)
+    except ValueError:
+        fail(where, f"'{text}' is not a hexadecimal code")
+    if not 0 <= value <= 0xFFFF:
+        fail(where, f"code {text} does not fit 16 bits")
+    return value
+
+
+def codepoints(text, where):
+    return [code(part, where) for part in text.split()] if text != "-" else []
+
+
+def rows(path):
+    """Yields (where, columns) for every line that is not blank or a comment."""
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+        if line.strip() and not line.startswith("#"):
+            yield f"{path.name}:{number}", line.split("\t")
+
+
+def read_inventory(font):
+    last = -1
+    for where, cols in rows(HERE / f"{font.name}-inventory.tsv"):
+        if len(cols) != 8:
+            fail(where, f"expected 8 columns, found {len(cols)}")
+        c, type_text, role, cps, text, twin, contains, _note = cols
+        g = code(c, where)
+        if g <= last:
+            fail(where, "codes must be strictly ascending")
+        last = g
+        gtype = int(type_text)
+        if role not in ROLE_TYPES:
+            fail(where, f"unknown role '{role}'")
+        if ROLE_TYPES[role] is not None and gtype not in ROLE_TYPES[role]:
+            fail(where, f"role {role} cannot have glyph type {gtype}")
+        if not 0 <= gtype <= 255:
+            fail(where, "a glyph type is one byte")
+        if text != "-" and "".join(map(chr, codepoints(cps, where))) != text:
+            fail(where, "text does not match its code points")
+        kinds = [int(k) for k in contains.split(",")] if contains != "-" else []
+        font.glyphs[g] = (gtype, role, None if twin == "-" else code(twin, where), kinds)
+
+
+def read_glyph_map(font):
+    for where, cols in rows(HERE / f"{font.name}-glyphmap.tsv"):
+        if len(cols) != 5:
+            fail(where, f"expected 5 columns, found {len(cols)}")
+        index, cps, glyphs, text, _note = cols
+        if int(index) != len(font.glyph_map):
+            fail(where, f"index {index} out of sequence (expected {len(font.glyph_map)})")
+        seq = codepoints(cps, where)
+        if "".join(map(chr, seq)) != text:
+            fail(where, "text does not match its code points")
+        if not 1 <= len(seq) <= 255:
+            fail(where, "a sequence has 1 to 255 characters")
+        for cp in seq:
+            if cp & 0xFF80 != font.block:
+                fail(where, f"U+{cp:04X} lies outside the script's block")
+        rhs = codepoints(glyphs, where)
+        if not 1 <= len(rhs) <= 255:
+            fail(where, "an entry has 1 to 255 glyph codes")
+        for g in rhs:
+            if g not in font.glyphs:
+                fail(where, f"glyph 0x{g:02X} is not in the inventory")
+            if font.glyphs[g][1] == "spare":
+                fail(where, f"glyph 0x{g:02X} is a spare")
+        font.glyph_map.append((where, [cp & 0x7F for cp in seq], rhs))
+
+
+def read_sections(font):
+    def known(g, where):
+        if g not in font.glyphs:
+            fail(where, f"glyph 0x{g:02X} is not in the inventory")
+        return g
+
+    for where, cols in rows(HERE / f"{font.name}-sections.txt"):
+        words = cols[0].split() if len(cols) == 1 else fail(where, "tabs are not expected here")
+        kind, args = words[0], words[1:]
+        if kind == "diacritic":
+            if len(args) < 3 or args[-2] != ">":
+                fail(where, "expected: diacritic MARK... > MERGED")
+            marks = [known(code(a, where), where) for a in args[:-2]]
+            font.diacritic.append((marks, known(code(args[-1], where), where)))
+        elif kind == "property":
+            font.property.append((known(code(args[0], where), where), int(args[1])))
+        elif kind == "substitution":
+            pairs = []
+            for pair in args[2:]:
+                base, variant = pair.split(":")
+                pairs.append((code(base, where), known(code(variant, where), where)))
+            font.substitution.append((known(code(args[0], where), where), code(args[1], where),
+                                      pairs))
+        elif kind == "combination":
+            kinds = [int(k) for k in args[1:]]
+            if not kinds or any(k not in MARK_KINDS for k in kinds):
+                fail(where, "mark kinds are 1 to 9")
+            font.combination.append((known(code(args[0], where), where), kinds))
+        elif kind == "kerning":
+            font.kerning.append((known(code(args[0], where), where),
+                                 known(code(args[1], where), where)))
+        else:
+            fail(where, f"unknown section '{kind}'")
+
+
+def check_font(font):
+    """Rules that keep the table consistent with how the composer reads it."""
+    where = f"{font.name}-glyphmap.tsv"
+    # The first acceptable entry wins, so no entry may hide a longer one that it begins.
+    for i, (wi, lhs_i, _) in enumerate(font.glyph_map):
+        for wj, lhs_j, _ in font.glyph_map[i + 1:]:
+            if len(lhs_i) < len(lhs_j) and lhs_j[:len(lhs_i)] == lhs_i:
+                fail(wi, f"begins the longer entry at {wj} and must come after it")
+    for w, lhs, rhs in font.glyph_map:
+        # A half form that ends an entry on a virama would swallow the visible virama.
+        if lhs[-1] == HALANT and font.glyphs[rhs[-1]][0] & 15 not in (2, 11):
+            if font.glyphs[rhs[-1]][0] & 15 >= 10:
+                fail(w, "an entry ending in the virama must end in a half form or the virama sign")
+
+    where = f"{font.name}-sections.txt"
+    for marks, _ in font.diacritic:
+        for g in marks:
+            if font.glyphs[g][0] & 15 not in MARK_KINDS:
+                fail(where, f"diacritic glyph 0x{g:02X} is not a mark")
+    twins = {g: t for g, t in font.kerning}
+    if len(twins) != len(font.kerning):
+        fail(where, "a glyph has two kerning entries")
+    contains = {g: k for g, k in font.combination}
+    for g, (_, role, twin, kinds) in font.glyphs.items():
+        if twins.get(g) != twin:
+            fail(f"{font.name}-inventory.tsv", f"twin of 0x{g:02X} disagrees with the kerning "
+                 "section")
+        if contains.get(g, []) != kinds:
+            fail(f"{font.name}-inventory.tsv", f"contains of 0x{g:02X} disagrees with the "
+                 "combination section")
+        if role == "twin" and g not in twins.values():
+            fail(f"{font.name}-inventory.tsv", f"twin 0x{g:02X} belongs to no base")
+    for t in twins.values():
+        if font.glyphs[t][1] != "twin":
+            fail(where, f"kerned twin 0x{t:02X} does not have the role twin")
+    for name, items in (("diacritic", font.diacritic), ("property", font.property),
+                        ("substitution", font.substitution),
+                        ("combination", font.combination), ("kerning", font.kerning)):
+        if len(items) > 255:
+            fail(where, f"the {name} section has more than 255 entries")
+    produced = produced_codes(font)
+    for g, (_, role, _, _) in font.glyphs.items():
+        if role == "spare" and g in produced:
+            fail(f"{font.name}-inventory.tsv", f"0x{g:02X} is produced but marked spare")
+
+
+def produced_codes(font):
+    produced = set(font.fixed_codes)
+    for _, _, rhs in font.glyph_map:
+        produced.update(rhs)
+    produced.update(merged for _, merged in font.diacritic)
+    produced.update(t for _, t in font.kerning)
+    for _, _, pairs in font.substitution:
+        produced.update(v for _, v in pairs)
+    return produced
+
+
+class Table:
+    def __init__(self):
+        self.data = bytearray()
+        self.offsets = {}
+
+    def mark(self, section):
+        self.offsets[section] = len(self.data)
+
+    def byte(self, value):
+        if not 0 <= value <= 255:
+            raise SourceError(f"{value} does not fit one byte")
+        self.data.append(value)
+
+    def escaped(self, value):
+        # 0xFF introduces a big-endian 16-bit value, so 0xFF itself takes the long form too.
+        if value < 0xFF:
+            self.data.append(value)
+        else:
+            self.data += bytes((0xFF, value >> 8, value & 0xFF))
+
+
+def encode(font):
+    t = Table()
+    codes = sorted(font.glyphs)
+    t.mark("glyphs")
+    t.escaped(len(codes))
+    for g in codes:
+        t.escaped(g)
+    for g in codes:
+        t.byte(font.glyphs[g][0])
+    t.mark("glyph map")
+    t.escaped(len(font.glyph_map))
+    for _, lhs, rhs in font.glyph_map:
+        t.byte(len(lhs))
+        for offset in lhs:
+            t.byte(offset)
+        t.byte(len(rhs))
+        for g in rhs:
+            t.escaped(g)
+    t.mark("diacritic map")
+    t.byte(len(font.diacritic))
+    for marks, merged in font.diacritic:
+        t.byte(len(marks))
+        for g in marks:
+            t.escaped(g)
+        t.escaped(merged)
+    t.mark("property")
+    t.byte(len(font.property))
+    for g, value in font.property:
+        t.escaped(g)
+        t.byte(value)
+    t.mark("substitution")
+    t.byte(len(font.substitution))
+    for g, mask, pairs in font.substitution:
+        t.escaped(g)
+        t.byte(len(pairs))
+        t.byte(mask)
+        for base, variant in pairs:
+            t.byte(base)
+            t.escaped(variant)
+    t.mark("combination")
+    t.byte(len(font.combination))
+    for g, kinds in font.combination:
+        t.escaped(g)
+        t.byte(len(kinds))
+        for k in kinds:
+            t.byte(k)
+    t.mark("kerning")
+    t.byte(len(font.kerning))
+    for g, twin in font.kerning:
+        t.escaped(g)
+        t.escaped(twin)
+    t.mark("end byte")
+    t.byte(0)
+    return t
+
+
+def render(font, table):
+    lines = [f"// Generated by tools/glyphtables/generate.py from {font.name}-inventory.tsv,",
+             f"// {font.name}-glyphmap.tsv and {font.name}-sections.txt; edit those and regenerate."]
+    data = table.data
+    for start in range(0, len(data), 16):
+        lines.append(", ".join(f"0x{b:02X}" for b in data[start:start + 16]) + ",")
+    return "\n".join(lines) + "\n"
+
+
+def summary(font, table):
+    print(f"{font.name}: {len(table.data)} bytes")
+    counts = {"glyphs": len(font.glyphs), "glyph map": len(font.glyph_map),
+              "diacritic map": len(font.diacritic), "property": len(font.property),
+              "substitution": len(font.substitution), "combination": len(font.combination),
+              "kerning": len(font.kerning)}
+    for section, offset in table.offsets.items():
+        print(f"  {section:<14} offset {offset:>5}" +
+              (f", {counts[section]} entries" if section in counts else ""))
+    lhs = {}
+    rhs = {}
+    for _, l, r in font.glyph_map:
+        lhs[len(l)] = lhs.get(len(l), 0) + 1
+        rhs[len(r)] = rhs.get(len(r), 0) + 1
+    print("  sequence lengths " + ", ".join(f"{k}: {v}" for k, v in sorted(lhs.items())))
+    print("  glyph counts     " + ", ".join(f"{k}: {v}" for k, v in sorted(rhs.items())))
+    unused = sorted(g for g in font.glyphs if g not in produced_codes(font))
+    print("  not produced     " + " ".join(f"{g:02X}" for g in unused))
+
+
+def build(font):
+    read_inventory(font)
+    read_glyph_map(font)
+    read_sections(font)
+    check_font(font)
+    return encode(font)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="compare the committed files with the sources instead of writing")
+    parser.add_argument("--summary", action="store_true", help="print offsets and counts")
+    args = parser.parse_args()
+    stale = []
+    try:
+        for font in FONTS:
+            table = build(font)
+            text = render(font, table)
+            path = OUT_DIR / font.output
+            if args.summary:
+                summary(font, table)
+            if args.check:
+                if not path.exists() or path.read_text(encoding="utf-8") != text:
+                    stale.append(path.relative_to(ROOT))
+            else:
+                path.write_text(text, encoding="utf-8")
+    except SourceError as error:
+        print(f"generate.py: {error}", file=sys.stderr)
+        return 1
+    if stale:
+        for path in stale:
+            print(f"generate.py: {path} is not what the sources give; run "
+                  "tools/glyphtables/generate.py", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
