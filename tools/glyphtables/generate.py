@@ -49,13 +49,6 @@ class Font:
     kerning: list = field(default_factory=list)       # (glyph, twin)
 
 
-FONTS = [
-    # 0x23 placeholder base, 0x24 om, 0xC9 completion stroke; Hindi also 0x2A danda.
-    Font("gujarati", "GujaratiFontData.inc", 0x0A80, {0x23, 0x24, 0xC9}),
-    Font("hindi", "HindiFontData.inc", 0x0900, {0x23, 0x24, 0x2A, 0xC9}),
-]
-
-
 class SourceError(Exception):
     pass
 
@@ -85,9 +78,9 @@ def rows(path):
             yield f"{path.name}:{number}", line.split("\t")
 
 
-def read_inventory(font):
+def read_inventory(font, src):
     last = -1
-    for where, cols in rows(HERE / f"{font.name}-inventory.tsv"):
+    for where, cols in rows(src / f"{font.name}-inventory.tsv"):
         if len(cols) != 8:
             fail(where, f"expected 8 columns, found {len(cols)}")
         c, type_text, role, cps, text, twin, contains, _note = cols
@@ -108,8 +101,8 @@ def read_inventory(font):
         font.glyphs[g] = (gtype, role, None if twin == "-" else code(twin, where), kinds)
 
 
-def read_glyph_map(font):
-    for where, cols in rows(HERE / f"{font.name}-glyphmap.tsv"):
+def read_glyph_map(font, src):
+    for where, cols in rows(src / f"{font.name}-glyphmap.tsv"):
         if len(cols) != 5:
             fail(where, f"expected 5 columns, found {len(cols)}")
         index, cps, glyphs, text, _note = cols
@@ -134,13 +127,13 @@ def read_glyph_map(font):
         font.glyph_map.append((where, [cp & 0x7F for cp in seq], rhs))
 
 
-def read_sections(font):
+def read_sections(font, src):
     def known(g, where):
         if g not in font.glyphs:
             fail(where, f"glyph 0x{g:02X} is not in the inventory")
         return g
 
-    for where, cols in rows(HERE / f"{font.name}-sections.txt"):
+    for where, cols in rows(src / f"{font.name}-sections.txt"):
         words = cols[0].split() if len(cols) == 1 else fail(where, "tabs are not expected here")
         kind, args = words[0], words[1:]
         if kind == "diacritic":
@@ -178,10 +171,11 @@ def check_font(font):
             if len(lhs_i) < len(lhs_j) and lhs_j[:len(lhs_i)] == lhs_i:
                 fail(wi, f"begins the longer entry at {wj} and must come after it")
     for w, lhs, rhs in font.glyph_map:
-        # A half form that ends an entry on a virama would swallow the visible virama.
-        if lhs[-1] == HALANT and font.glyphs[rhs[-1]][0] & 15 not in (2, 11):
-            if font.glyphs[rhs[-1]][0] & 15 >= 10:
-                fail(w, "an entry ending in the virama must end in a half form or the virama sign")
+        # The composer drops a half form that ends a syllable on a virama and falls back to the
+        # full consonant with a visible virama; any other base there would swallow the virama.
+        if lhs[-1] == HALANT and font.glyphs[rhs[-1]][0] & 15 >= 10 and \
+                font.glyphs[rhs[-1]][0] & 15 != 11:
+            fail(w, "an entry that ends in the virama must end in a half form or a mark")
 
     where = f"{font.name}-sections.txt"
     for marks, _ in font.diacritic:
@@ -332,12 +326,21 @@ def summary(font, table):
     print("  not produced     " + " ".join(f"{g:02X}" for g in unused))
 
 
-def build(font):
-    read_inventory(font)
-    read_glyph_map(font)
-    read_sections(font)
+def build(font, src=HERE):
+    read_inventory(font, src)
+    read_glyph_map(font, src)
+    read_sections(font, src)
     check_font(font)
     return encode(font)
+
+
+def fonts():
+    """Fresh, unread font records."""
+    return [
+        # 0x23 placeholder base, 0x24 om, 0xC9 completion stroke; Hindi also 0x2A danda.
+        Font("gujarati", "GujaratiFontData.inc", 0x0A80, {0x23, 0x24, 0xC9}),
+        Font("hindi", "HindiFontData.inc", 0x0900, {0x23, 0x24, 0x2A, 0xC9}),
+    ]
 
 
 def main():
@@ -345,18 +348,22 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="compare the committed files with the sources instead of writing")
     parser.add_argument("--summary", action="store_true", help="print offsets and counts")
+    parser.add_argument("--sources", type=pathlib.Path, default=HERE,
+                        help="folder of the readable sources (default: this folder)")
+    parser.add_argument("--out", type=pathlib.Path, default=OUT_DIR,
+                        help="folder of the generated files (default: src/converter/font)")
     args = parser.parse_args()
     stale = []
     try:
-        for font in FONTS:
-            table = build(font)
+        for font in fonts():
+            table = build(font, args.sources)
             text = render(font, table)
-            path = OUT_DIR / font.output
+            path = args.out / font.output
             if args.summary:
                 summary(font, table)
             if args.check:
                 if not path.exists() or path.read_text(encoding="utf-8") != text:
-                    stale.append(path.relative_to(ROOT))
+                    stale.append(path)
             else:
                 path.write_text(text, encoding="utf-8")
     except SourceError as error:
