@@ -1,5 +1,6 @@
 #include "scenes/SplashScene.h"
 
+#include "push/FCM_TokenManager.h"
 #include "scenes/Style.h"
 #include "shell/GameDataManager.h"
 #include "shell/SplashScreenManager.h"
@@ -18,6 +19,7 @@ void BuildSplashScene(platform::SceneBuilder& b, AppContext& app) {
     tagline.text = style::Label("Answer, mark, claim!", style::kFontBody, 44, style::kWhite);
 
     b.Add<shell::GameDataManager>(s.scenes);
+    b.Add<push::FCM_TokenManager>(s);
     b.Add<shell::SplashScreenManager>(s.scenes, s.scheduler);
 }
 

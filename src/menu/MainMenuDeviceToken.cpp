@@ -1,0 +1,43 @@
+// The menu's device-token upload: the stored token with the stored profile's mobile number.
+
+#include "backend/endpoints.h"
+#include "backend/exchanges.h"
+#include "menu/MainMenuManager.h"
+#include "shell/GameDataManager.h"
+
+namespace housie::menu {
+
+using shell::GameDataManager;
+
+void MainMenuManager::UpdateMyDeviceToken() {
+    platform::IPrefs& prefs = services_.prefs;
+    if (!prefs.HasKey(GameDataManager::UserKey) ||
+        !prefs.HasKey(GameDataManager::DEVICE_TOKEN_KEY)) {
+        return;
+    }
+    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
+        prefs.GetString(GameDataManager::UserKey));
+    if (!parsed || !*parsed) {
+        services_.log.Write("#### Stored profile unreadable, device token not sent: ",
+                            parsed ? "empty" : parsed.error().message);
+        return;
+    }
+    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    DeviceToken_update_RequestInstance.user_id =
+        CreateOrUpdateProfileResponseInstance.body.user_mobile;
+    DeviceToken_update_RequestInstance.fcm_token =
+        prefs.GetString(GameDataManager::DEVICE_TOKEN_KEY);
+    std::string body = backend::ToJson(DeviceToken_update_RequestInstance);
+    services_.log.Write("#### DEVICE TOKEN REQUEST: ",
+                        RequestForLog(DeviceToken_update_RequestInstance));
+    scope_.Start(UpdateMyDeviceTokenCo(std::move(body)));
+}
+
+platform::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
+    std::string url = backend::VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN;
+    co_await backend::Exchange<backend::NoAnswer>(services_.http, services_.log, screen_,
+                                                  backend::exchanges::UpdateMyDeviceToken,
+                                                  std::move(url), std::move(Bodyjson));
+}
+
+}  // namespace housie::menu

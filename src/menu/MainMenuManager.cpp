@@ -1,0 +1,145 @@
+#include "menu/MainMenuManager.h"
+
+#include "backend/endpoints.h"
+#include "backend/exchanges.h"
+#include "shell/SplashScreenManager.h"
+
+namespace housie::menu {
+
+using backend::VESKA_HOUSIE_API;
+
+MainMenuManager::MainMenuManager(platform::Services& services, const MenuWidgets& w)
+    : LoadingScreen(&w.LoadingScreen),
+      Loader(&w.Loader),
+      LoadingText(&w.LoadingText),
+      StatusScreen(&w.StatusScreen),
+      StatusText(&w.StatusText),
+      ErrorColor(w.ErrorColor),
+      RegisterScreen(&w.RegisterScreen),
+      MainScreen(&w.MainScreen),
+      HowToPlayScreen(&w.HowToPlayScreen),
+      UpdateScreen(&w.UpdateScreen),
+      UsernameInput(&w.UsernameInput),
+      Mobile_Number_Input(&w.Mobile_Number_Input),
+      Paytm_Number_Input(&w.Paytm_Number_Input),
+      TermsCondition(&w.TermsCondition),
+      UserNameLable(&w.UserNameLable),
+      AvailableBalanceText(&w.AvailableBalanceText),
+      SponsorImagePanel(&w.SponsorImagePanel),
+      SponsorImageElement(&w.SponsorImageElement),
+      CloseButton(&w.CloseButton),
+      services_(services),
+      scope_(services.scheduler) {}
+
+MainMenuManager::~MainMenuManager() {
+    // The push-token manager reaches the menu through Instance; never leave it dangling.
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void MainMenuManager::Awake() {
+    sentBack_ = shell::SendBackToSplashIfStoreMissing(services_.scenes);
+    if (!sentBack_) {
+        Instance = this;
+    }
+}
+
+void MainMenuManager::Start() {
+    if (!sentBack_) {
+        CheckVersion();
+    }
+}
+
+void MainMenuManager::Update() {
+    if (services_.device.BackKeyReleased()) {
+        services_.log.Write("Quit");
+        services_.device.Quit();
+    }
+}
+
+void MainMenuManager::CheckVersion() {
+    scope_.Start(GetVersionDetailsCo());
+}
+
+platform::Task<> MainMenuManager::GetVersionDetailsCo() {
+    std::string url = VESKA_HOUSIE_API::VERSION_INFO;
+    const backend::Reply<Version_InfoResponse> reply =
+        co_await backend::Exchange<Version_InfoResponse>(services_.http, services_.log, screen_,
+                                                         backend::exchanges::GetVersionDetails,
+                                                         std::move(url));
+    if (reply.outcome != backend::Outcome::Granted) {
+        co_return;  // an empty answer hid the overlay; one that is not JSON left it up
+    }
+    Version_InfoResponseInstance = *reply.record;
+    // Exact text comparison: "40.0" and "040" are other versions.
+    if (Version_InfoResponseInstance.version_code != CurrentVersion) {
+        UpdateScreen->SetActive(true);
+    } else {
+        GetSavedProfileData();
+    }
+}
+
+void MainMenuManager::ShowLoader() {
+    HideLoadingScreen();
+    Loader->SetActive(true);
+    LoadingScreen->SetActive(true);
+}
+
+void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor) {
+    StatusText->text->text = std::string(StatusTxt);
+    StatusScreen->image->color = StatusColor;
+    StatusScreen->SetActive(true);
+    Loader->SetActive(false);
+    LoadingScreen->SetActive(true);
+    HideLoadingScreenIn(1.0);
+}
+
+void MainMenuManager::HideLoadingScreen() {
+    LoadingScreen->SetActive(false);
+    StatusScreen->SetActive(false);
+}
+
+void MainMenuManager::HideLoadingScreenIn(double seconds) {
+    scope_.Invoke("HideLoadingScreen", seconds, [this] { HideLoadingScreen(); });
+}
+
+void MainMenuManager::SetLoadingText(std::string_view text) {
+    LoadingText->text->text = std::string(text);
+}
+
+void MainMenuManager::GoToStore() {
+    services_.device.OpenUrl(VESKA_HOUSIE_API::STORE_URL);
+}
+
+void MainMenuManager::OnClickProfileButton() {
+    RegisterScreen->SetActive(true);
+    TermsCondition->toggle->on = true;
+    MainScreen->SetActive(false);
+}
+
+void MainMenuManager::OnClickHowToPlay() {
+    HowToPlayScreen->SetActive(true);
+}
+
+void MainMenuManager::OnClickBackFromHowToPlay() {
+    HowToPlayScreen->SetActive(false);
+}
+
+void MainMenuManager::OnClickKnowMoreButton() {
+    services_.device.OpenUrl(VESKA_HOUSIE_API::KnowMoreURL);
+}
+
+void MainMenuManager::OnClickHousieSupport() {
+    services_.device.OpenUrl(VESKA_HOUSIE_API::HousieSupportURL);
+}
+
+void MainMenuManager::GoToVideoTutorial() {
+    services_.device.OpenUrl(VESKA_HOUSIE_API::VideoURL);
+}
+
+void MainMenuManager::GoToPrivacyPolicy() {
+    services_.device.OpenUrl(VESKA_HOUSIE_API::PRIVACY_POLICY);
+}
+
+}  // namespace housie::menu

@@ -1,0 +1,179 @@
+#pragma once
+// The controller of the scene "MainMenuScene": the version check, registration and the
+// profile, the sponsor slideshow and its music, the device-token upload, the overlays, the
+// links and the back key. Its work is split over files by role:
+//   MainMenuManager.cpp    start-up, version check, overlays, screens, links, back key
+//   MainMenuProfile.cpp    stored profile, user lookup, form validation, profile request
+//   MainMenuSponsors.cpp   sponsor fetch, image and music downloads, the slideshow
+//   MainMenuDeviceToken.cpp  the device-token upload
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/exchange.h"
+#include "menu/DeviceTokenRecords.h"
+#include "menu/MenuRecords.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+#include "shell/StoredProfile.h"
+
+namespace housie::menu {
+
+// The widgets of the menu scene the controller drives.
+struct MenuWidgets {
+    platform::Widget& LoadingScreen;
+    platform::Widget& Loader;
+    platform::Widget& LoadingText;   // a text label
+    platform::Widget& StatusScreen;  // a panel with an image
+    platform::Widget& StatusText;
+    platform::Color ErrorColor;
+
+    platform::Widget& RegisterScreen;
+    platform::Widget& MainScreen;
+    platform::Widget& HowToPlayScreen;
+    platform::Widget& UpdateScreen;
+
+    platform::Widget& UsernameInput;
+    platform::Widget& Mobile_Number_Input;
+    platform::Widget& Paytm_Number_Input;
+    platform::Widget& TermsCondition;  // a toggle
+    platform::Widget& UserNameLable;
+    platform::Widget& AvailableBalanceText;
+
+    platform::Widget& SponsorImagePanel;
+    platform::Widget& SponsorImageElement;  // an image
+    platform::Widget& CloseButton;
+};
+
+class MainMenuManager final : public platform::SceneObject {
+  public:
+    MainMenuManager(platform::Services& services, const MenuWidgets& widgets);
+    ~MainMenuManager() override;
+
+    // Sends a process started here back to the splash scene; otherwise becomes the Instance.
+    void Awake() override;
+    // Starts the version check.
+    void Start() override;
+    // The back key quits at once, whatever is showing.
+    void Update() override;
+
+    // The menu currently loaded; null before the first and after it is gone.
+    static inline MainMenuManager* Instance = nullptr;
+
+    // Overlays.
+    platform::Widget* LoadingScreen;
+    platform::Widget* Loader;
+    platform::Widget* LoadingText;
+    platform::Widget* StatusScreen;
+    platform::Widget* StatusText;
+    platform::Color ErrorColor;
+
+    // Screens.
+    platform::Widget* RegisterScreen;
+    platform::Widget* MainScreen;
+    platform::Widget* HowToPlayScreen;
+    platform::Widget* UpdateScreen;
+
+    // Profile.
+    platform::Widget* UsernameInput;
+    platform::Widget* Mobile_Number_Input;
+    platform::Widget* Paytm_Number_Input;
+    platform::Widget* TermsCondition;
+    platform::Widget* UserNameLable;
+    platform::Widget* AvailableBalanceText;
+
+    // Sponsor slideshow and music.
+    platform::Widget* SponsorImagePanel;
+    platform::Widget* SponsorImageElement;
+    platform::Widget* CloseButton;
+    std::vector<platform::PicturePtr> SponsorsImageList;  // one slot per logo
+    std::vector<platform::ClipPtr> MantraList;            // one slot per music file
+    std::size_t CurrentImageIndex = 0;
+    std::size_t DownloadCounter = 0;
+    std::size_t MP3DownloadCounter = 0;
+
+    // Records, each replaced by every new answer or filled before each request.
+    CreateOrUpdateProfileRequest CreateOrUpdateProfileRequestInstance;
+    shell::CreateOrUpdateProfileResponse CreateOrUpdateProfileResponseInstance;
+    Get_user_details_Request Get_user_details_Request_Instance;
+    // Empty when the last sponsor answer was empty: then the entry button does nothing.
+    std::optional<GetSponserDataResponse> GetSponserDataResponseInstance{GetSponserDataResponse{}};
+    DeviceToken_update_Request DeviceToken_update_RequestInstance;
+    Version_InfoResponse Version_InfoResponseInstance;
+
+    static inline const std::string MatchEmailPattern =
+        R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z]+[\w-]+\.)+[a-zA-Z]{2,4})$)";
+
+    // Screens and links (MainMenuManager.cpp).
+    void GoToStore();
+    void OnClickProfileButton();
+    void OnClickHowToPlay();
+    void OnClickBackFromHowToPlay();
+    void OnClickKnowMoreButton();
+    void OnClickHousieSupport();
+    void GoToVideoTutorial();
+    void GoToPrivacyPolicy();
+
+    // Registration and profile (MainMenuProfile.cpp).
+    void OnClickGoButton();
+    // False for an absent text; otherwise whether `email` matches MatchEmailPattern.
+    static bool validateEmail(platform::IRegex& regex, std::optional<std::string_view> email);
+    void OnLoginSuccess();
+
+    // Sponsor slideshow (MainMenuSponsors.cpp).
+    void OnClickEnterHereButton();
+    void OnClickCloseButton();
+
+    // Device token (MainMenuDeviceToken.cpp).
+    void UpdateMyDeviceToken();
+
+  private:
+    // The exchanges' view of the menu's loading screen.
+    class Screen final : public backend::ExchangeScreen {
+      public:
+        explicit Screen(MainMenuManager& menu) : menu_(menu) {}
+        void ShowLoading() override { menu_.ShowLoader(); }
+        void HideLoading() override { menu_.HideLoadingScreen(); }
+        void SetLoadingText(std::string_view text) override { menu_.SetLoadingText(text); }
+        void HideLoadingLater(double seconds) override { menu_.HideLoadingScreenIn(seconds); }
+
+      private:
+        MainMenuManager& menu_;
+    };
+
+    void CheckVersion();
+    platform::Task<> GetVersionDetailsCo();
+    void ShowLoader();
+    void ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor);
+    void HideLoadingScreen();
+    void HideLoadingScreenIn(double seconds);
+    void SetLoadingText(std::string_view text);
+
+    void GetSavedProfileData();
+    platform::Task<> GetUserDetailsCo(std::string request_body);
+    static bool isNumbersOnly(platform::IRegex& regex, std::string_view TestString);
+    // The first rule of the form that fails, as its message; none when all pass.
+    std::optional<std::string> FirstFailedRule() const;
+    platform::Task<> CreateOrUpdateProfileCo(std::string Bodyjson);
+    void ShowRegisterScreen();
+
+    platform::Task<> GetSponsersDataCo();
+    platform::Task<> DownloadSponsorsImage();
+    platform::Task<> DownloadMp3File();
+    void ShowCloseButtonDelayed();
+    void ShowCloseButtonAfterDelayOf(std::size_t logo);
+
+    platform::Task<> UpdateMyDeviceTokenCo(std::string Bodyjson);
+
+    std::string CurrentVersion = "40";
+    platform::Services& services_;
+    bool sentBack_ = false;
+    Screen screen_{*this};
+    // Last: its tasks and delayed calls end before the fields they use.
+    platform::Scope scope_;
+};
+
+}  // namespace housie::menu

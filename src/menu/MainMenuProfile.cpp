@@ -1,0 +1,177 @@
+// Registration and profile: the stored profile decides the start-up path; the form is
+// validated locally, then sent; a stored mobile number is looked up on every start.
+
+#include "backend/endpoints.h"
+#include "backend/exchanges.h"
+#include "menu/MainMenuManager.h"
+#include "shell/GameDataManager.h"
+
+namespace housie::menu {
+
+using backend::Outcome;
+using backend::VESKA_HOUSIE_API;
+using shell::GameDataManager;
+
+namespace {
+
+// Characters as the player sees them: UTF-8 lead bytes.
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) {
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+void MainMenuManager::GetSavedProfileData() {
+    const bool stored = services_.prefs.HasKey(GameDataManager::UserKey);
+    RegisterScreen->SetActive(!stored);
+    MainScreen->SetActive(stored);
+    if (!stored) {
+        return;
+    }
+    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
+        services_.prefs.GetString(GameDataManager::UserKey));
+    if (!parsed || !*parsed) {
+        // Nothing to look up: let the player register again rather than sit on an empty
+        // main screen.
+        services_.log.Write("#### Stored profile unreadable: ",
+                            parsed ? "empty" : parsed.error().message);
+        ShowRegisterScreen();
+        return;
+    }
+    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    const std::string& mobile = CreateOrUpdateProfileResponseInstance.body.user_mobile;
+    if (!mobile.empty()) {
+        Get_user_details_Request_Instance.user_mobile = mobile;
+        scope_.Start(GetUserDetailsCo(backend::ToJson(Get_user_details_Request_Instance)));
+        return;
+    }
+    ShowRegisterScreen();
+}
+
+void MainMenuManager::ShowRegisterScreen() {
+    RegisterScreen->SetActive(true);
+    MainScreen->SetActive(false);
+    Mobile_Number_Input->input->editable = true;
+}
+
+platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
+    std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
+    backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
+        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
+            services_.http, services_.log, screen_, backend::exchanges::GetUserDetails,
+            std::move(url), std::move(request_body));
+    if (reply.outcome == Outcome::NotJson || reply.outcome == Outcome::NoRecord) {
+        co_return;
+    }
+    CreateOrUpdateProfileResponseInstance = std::move(*reply.record);
+    if (reply.outcome != Outcome::Granted) {
+        // The stored profile stays, so the next start looks the same number up again.
+        Mobile_Number_Input->input->editable = true;
+        RegisterScreen->SetActive(true);
+        MainScreen->SetActive(false);
+        co_return;
+    }
+    const shell::CreateOrUpdateProfileResponseData& body =
+        CreateOrUpdateProfileResponseInstance.body;
+    UsernameInput->input->text = body.user_name;
+    UserNameLable->text->text = body.user_name;
+    Mobile_Number_Input->input->text = body.user_mobile;
+    GameDataManager::user_id = body.user_id;
+    Mobile_Number_Input->input->editable = false;
+    Paytm_Number_Input->input->text = body.paytm_number;
+    AvailableBalanceText->text->text = body.user_points;
+    services_.prefs.SetString(GameDataManager::UserKey,
+                              backend::ToJson(CreateOrUpdateProfileResponseInstance));
+    services_.prefs.Save();
+    UpdateMyDeviceToken();
+}
+
+bool MainMenuManager::isNumbersOnly(platform::IRegex& regex, std::string_view TestString) {
+    return regex.IsMatch(TestString, "^[0-9]+$");
+}
+
+bool MainMenuManager::validateEmail(platform::IRegex& regex,
+                                    std::optional<std::string_view> email) {
+    return email && regex.IsMatch(*email, MatchEmailPattern);
+}
+
+std::optional<std::string> MainMenuManager::FirstFailedRule() const {
+    const std::string& name = UsernameInput->input->text;
+    const std::string& mobile = Mobile_Number_Input->input->text;
+    const std::string& paytm = Paytm_Number_Input->input->text;
+    if (name.empty()) {
+        return "Name is Required";
+    }
+    if (mobile.empty()) {
+        return "Mobile number or email is Required";
+    }
+    if (isNumbersOnly(services_.regex, mobile)) {
+        if (CharacterCount(mobile) != 10) {
+            return "Mobile number must in 10 digits";
+        }
+    } else if (!validateEmail(services_.regex, mobile)) {
+        return "Please enter valid Email";
+    }
+    if (!paytm.empty() && CharacterCount(paytm) != 10) {
+        return "Paytm number must in 10 digits";
+    }
+    if (!TermsCondition->toggle->on) {
+        return "Please agree to the terms and conditions ";
+    }
+    return std::nullopt;
+}
+
+void MainMenuManager::OnClickGoButton() {
+    if (auto message = FirstFailedRule()) {
+        ShowStatusScreen(*message, ErrorColor);
+        return;
+    }
+    ShowLoader();
+    CreateOrUpdateProfileRequestInstance = CreateOrUpdateProfileRequest{
+        .user_name = UsernameInput->input->text,
+        .user_mobile = Mobile_Number_Input->input->text,
+        .paytm_number = Paytm_Number_Input->input->text,
+        .gender = "Male",
+        .device_name = "Android",
+        .user_status = "0",
+    };
+    scope_.Start(CreateOrUpdateProfileCo(backend::ToJson(CreateOrUpdateProfileRequestInstance)));
+}
+
+platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
+    std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
+    backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
+        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
+            services_.http, services_.log, screen_, backend::exchanges::CreateOrUpdateProfile,
+            std::move(url), std::move(Bodyjson));
+    if (reply.record) {
+        CreateOrUpdateProfileResponseInstance = std::move(*reply.record);
+    }
+    switch (reply.outcome) {
+        case Outcome::Refused:
+            SetLoadingText("Failed");  // the backend's message is not shown
+            HideLoadingScreenIn(1.0);
+            break;
+        case Outcome::Granted:
+            SetLoadingText("Succcess");
+            HideLoadingScreenIn(1.0);
+            OnLoginSuccess();
+            break;
+        default:
+            break;  // "Server Error" is the exchange's; anything else leaves the loader up
+    }
+}
+
+void MainMenuManager::OnLoginSuccess() {
+    services_.prefs.SetString(GameDataManager::UserKey,
+                              backend::ToJson(CreateOrUpdateProfileResponseInstance));
+    services_.prefs.Save();
+    UpdateMyDeviceToken();
+    GetSavedProfileData();
+}
+
+}  // namespace housie::menu
