@@ -89,16 +89,18 @@ void UnicodeConverter::Run(std::u16string_view given, int Lang) {
         Initialize();
     }
     const char16_t m = getLangMask(Lang);
-    code_.resize(given.size());
-    sevenBit_.resize(given.size());
-    std::size_t kept = 0;
-    for (const char16_t u : given) {
-        code_[kept] = u;
-        sevenBit_[kept] = static_cast<std::uint8_t>(u & 0x7F);
-        kept += u != kZwj ? 1 : 0;
+    // The buffers only grow; k counts the units kept.
+    if (code_.size() < given.size()) {
+        code_.resize(given.size());
+        sevenBit_.resize(given.size());
     }
-    code_.resize(kept);
-    const int k = static_cast<int>(code_.size());
+    int k = 0;
+    for (const char16_t u : given) {
+        code_[k] = u;
+        sevenBit_[k] = static_cast<std::uint8_t>(u & 0x7F);
+        k += u != kZwj ? 1 : 0;
+    }
+    const std::span<const char16_t> code(code_.data(), static_cast<std::size_t>(k));
     out_.clear();
     if (glyphs_.size() < kSyllableGlyphs) {
         glyphs_.resize(kSyllableGlyphs);
@@ -123,8 +125,8 @@ void UnicodeConverter::Run(std::u16string_view given, int Lang) {
         }
         int remaining = run;
         while (remaining > 0) {
-            const int len = hindi ? syl->parseSyllable_DV(code_, remaining, pos)
-                                  : syl->parseSyllable_DFLT(code_, remaining, pos);
+            const int len = hindi ? syl->parseSyllable_DV(code, remaining, pos)
+                                  : syl->parseSyllable_DFLT(code, remaining, pos);
             const std::uint64_t key =
                 cache_ ? SyllableCache::Key(Lang, len, sevenBit_.data() + pos) : 0;
             if (const auto known = cache_ ? cache_->Find(key) : SyllableCache::Answer{};
