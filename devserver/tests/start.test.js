@@ -17,24 +17,43 @@ function tempDir(t) {
   return dir;
 }
 
-function run(env) {
-  const child = spawn(process.execPath, [MAIN], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+function run(env, command = [process.execPath, MAIN]) {
+  const child = spawn(command[0], command.slice(1), {
+    cwd: path.join(__dirname, '..'),
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+    // A group of its own, so a test can end whatever the command left running.
+    detached: true,
+  });
   let out = '';
   let err = '';
   child.stdout.on('data', (d) => (out += d));
   child.stderr.on('data', (d) => (err += d));
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, out, err })));
-  return { child, exited, output: () => out };
+  const killGroup = () => {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  };
+  return { child, exited, output: () => out, killGroup };
+}
+
+const READY = /^housie devserver ready: REST (http:\/\/127\.0\.0\.1:\d+\/housie-api\/public\/) Socket\.IO (http:\/\/127\.0\.0\.1:\d+)$/m;
+
+async function readyLine(server) {
+  let match;
+  for (let i = 0; i < 400 && !(match = READY.exec(server.output())); i++) await new Promise((r) => setTimeout(r, 25));
+  assert.ok(match, `no ready line in: ${server.output()}`);
+  return match;
 }
 
 test('the server logs one ready line with both addresses and stops cleanly on SIGTERM', async (t) => {
   const dataDir = tempDir(t);
   const server = run({ HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: dataDir, HOUSIE_TIME_SCALE: '0.05' });
-  t.after(() => server.child.kill('SIGKILL'));
-  const ready = /^housie devserver ready: REST (http:\/\/127\.0\.0\.1:\d+\/housie-api\/public\/) Socket\.IO (http:\/\/127\.0\.0\.1:\d+)$/m;
-  let match;
-  for (let i = 0; i < 200 && !(match = ready.exec(server.output())); i++) await new Promise((r) => setTimeout(r, 25));
-  assert.ok(match, `no ready line in: ${server.output()}`);
+  t.after(() => server.killGroup());
+  const match = await readyLine(server);
   assert.equal(server.output().split('\n').filter((l) => l.includes('ready')).length, 1);
 
   const version = await (await fetch(`${match[1]}updateapp`)).json();
@@ -46,6 +65,20 @@ test('the server logs one ready line with both addresses and stops cleanly on SI
   const { code } = await server.exited;
   assert.equal(code, 0);
   assert.ok(fs.existsSync(path.join(dataDir, 'housie.sqlite')));
+});
+
+test('npm start passes SIGTERM on to the server, which stops', async (t) => {
+  const server = run({ HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: tempDir(t) }, ['npm', 'start', '--silent']);
+  t.after(() => server.killGroup());
+  const [, api] = await readyLine(server);
+  server.child.kill('SIGTERM');
+  await server.exited;
+  let refused = false;
+  for (let i = 0; i < 40 && !refused; i++) {
+    refused = await fetch(`${api}updateapp`).then(() => false, () => true);
+    if (!refused) await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.ok(refused, 'the server still answers after npm was stopped');
 });
 
 test('a bad setting stops the start with a clear message', async () => {
