@@ -15,8 +15,11 @@ platform::ClipPtr DecodeClip(std::string_view name, std::string_view bytes) {
     if (rw == nullptr) {
         return nullptr;
     }
-    // Decodes the whole file into the device's format (not streamed).
-    return sdl::MakeClip(std::string(name), Mix_LoadWAV_RW(rw, 1));
+    // Decodes the whole file into the device's format (not streamed). The stream is closed
+    // here: SDL_mixer 2.6 leaks it on some failures when asked to close it itself.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    return sdl::MakeClip(std::string(name), chunk);
 }
 
 }  // namespace housie::sdlmedia
