@@ -18,6 +18,13 @@ def font(name):
     return next(f for f in generate.fonts() if f.name == name)
 
 
+def tally(lengths):
+    counts = {}
+    for n in lengths:
+        counts[n] = counts.get(n, 0) + 1
+    return counts
+
+
 class EscapedValues(unittest.TestCase):
     def test_one_byte_below_ff_three_bytes_from_ff(self):
         t = generate.Table()
@@ -84,6 +91,57 @@ class BrokenSources(unittest.TestCase):
     def test_a_produced_glyph_cannot_be_a_spare(self):
         self.edit("gujarati-inventory.tsv", "0x2B\t10\tvowel", "0x2B\t10\tspare")
         self.assertIn("glyph 0x2B is a spare", self.build_error("gujarati"))
+
+
+class CommittedTables(unittest.TestCase):
+    """The layout that the loader and the composer's fixed cases rely on."""
+
+    LAYOUT = {
+        # size, offsets of the seven counts and of the end byte, glyph-map length counts
+        "gujarati": (1496, [0, 381, 1241, 1294, 1311, 1354, 1418, 1495],
+                     {1: 64, 2: 48, 3: 33, 4: 21}, {1: 153, 2: 10, 3: 3}),
+        "hindi": (1843, [0, 381, 1567, 1628, 1645, 1688, 1767, 1842],
+                  {1: 93, 2: 59, 3: 47, 4: 27, 5: 2}, {1: 201, 2: 23, 3: 4}),
+    }
+    PINNED = {
+        "gujarati": {0: ("15 4D 37 4D", "4B"), 47: ("15 4D 37", "4B"), 57: ("06", "2B C9"),
+                     96: ("4D 30", "C4"), 105: ("30 4D", "C7"), 115: ("13", "2B C9 E0"),
+                     143: ("30", "2122"), 153: ("3F", "CA")},
+        "hindi": {0: ("2B 3C 4D 30 42", "A3 DB"), 81: ("15 4D", "43"), 120: ("4D 30", "C5"),
+                  121: ("30 4D", "C7"), 195: ("3C", "C3"), 211: ("08", "3C C7"),
+                  223: ("29", "78 C3"),
+                  **{177 + d: (f"{0x66 + d:02X}", f"{0x30 + d:02X}") for d in range(10)}},
+    }
+
+    def test_sizes_offsets_and_length_counts(self):
+        for name, (size, offsets, lhs, rhs) in self.LAYOUT.items():
+            with self.subTest(name):
+                f = font(name)
+                table = generate.build(f)
+                self.assertEqual(len(table.data), size)
+                self.assertEqual(list(table.offsets.values()), offsets)
+                self.assertEqual(tally(len(e[1]) for e in f.glyph_map), lhs)
+                self.assertEqual(tally(len(e[2]) for e in f.glyph_map), rhs)
+
+    def test_gujarati_map_starts_with_half_kssa_and_ra_takes_the_long_form(self):
+        table = generate.build(font("gujarati"))
+        self.assertEqual(bytes(table.data[381:389]), bytes.fromhex("A6 04 15 4D 37 4D 01 4B"))
+        self.assertEqual(table.data.count(bytes.fromhex("FF 21 22")), 2)
+
+    def test_pinned_entries_keep_their_index(self):
+        for name, pinned in self.PINNED.items():
+            f = font(name)
+            generate.build(f)
+            for index, (lhs, rhs) in pinned.items():
+                with self.subTest(name=name, index=index):
+                    _, got_lhs, got_rhs = f.glyph_map[index]
+                    self.assertEqual(got_lhs, [int(x, 16) for x in lhs.split()])
+                    self.assertEqual(got_rhs, [int(x, 16) for x in rhs.split()])
+
+    def test_gujarati_digits_have_no_entry(self):
+        f = font("gujarati")
+        generate.build(f)
+        self.assertFalse([e for e in f.glyph_map if any(0x66 <= c <= 0x6F for c in e[1])])
 
 
 class CheckMode(unittest.TestCase):
