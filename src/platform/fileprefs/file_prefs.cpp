@@ -1,0 +1,138 @@
+#include "platform/fileprefs/file_prefs.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "platform/fileprefs/atomic_file.h"
+#include "platform/json.h"
+
+namespace housie::fileprefs {
+
+namespace {
+
+constexpr std::string_view kLabel = "Preferences: ";
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// "20240131-235959": the moment in UTC, sortable.
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::string FormatPrefs(const std::map<std::string, std::string, std::less<>>& entries) {
+    std::string out = "{";
+    const char* separator = "\n  ";
+    for (const auto& [key, value] : entries) {
+        out += separator;
+        platform::json::AppendQuoted(out, key);
+        out += ": ";
+        platform::json::AppendQuoted(out, value);
+        separator = ",\n  ";
+    }
+    out += "\n}\n";
+    return out;
+}
+
+FilePrefs::FilePrefs(std::string dataDir, platform::ILog& log)
+    : log_(log), dir_(std::move(dataDir)), path_(dir_ + "/prefs.json") {
+    if (auto error = MakeDirs(dir_)) {
+        log_.Write(kLabel, *error);
+    }
+    Load();
+}
+
+void FilePrefs::Load() {
+    ReadResult read = ReadWholeFile(path_);
+    if (read.status == ReadStatus::Missing) {
+        return;
+    }
+    if (read.status == ReadStatus::Failed) {
+        MoveAside(read.error);
+        return;
+    }
+    auto parsed = platform::json::Parse(read.content);
+    if (!parsed) {
+        MoveAside("not JSON: " + parsed.error().message);
+        return;
+    }
+    if (parsed->kind != platform::json::Kind::Object) {
+        MoveAside("not a JSON object");
+        return;
+    }
+    std::map<std::string, std::string, std::less<>> entries;
+    for (auto& [key, value] : parsed->members) {
+        if (value.kind != platform::json::Kind::String) {
+            MoveAside("the entry \"" + key + "\" is not text");
+            return;
+        }
+        entries[key] = std::move(value.text);
+    }
+    entries_ = std::move(entries);
+}
+
+void FilePrefs::MoveAside(const std::string& why) {
+    std::string base = path_ + ".corrupt-" + Timestamp();
+    std::string target = base;
+    for (int n = 1; Exists(target); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path_.c_str(), target.c_str()) != 0) {
+        keepOff_ = true;
+        log_.Write(kLabel, "cannot read " + path_ + " (" + why +
+                               ") nor move it aside; it is left as it is and nothing will be "
+                               "saved in this run");
+        return;
+    }
+    movedAside_ = target;
+    log_.Write(kLabel, "cannot read " + path_ + " (" + why + "); moved it to " + target +
+                           " and started empty");
+}
+
+bool FilePrefs::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
+
+std::string FilePrefs::GetString(std::string_view key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? std::string() : it->second;
+}
+
+void FilePrefs::SetString(std::string_view key, std::string_view value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), std::string(value));
+    } else {
+        it->second.assign(value);
+    }
+}
+
+bool FilePrefs::Save() {
+    if (keepOff_) {
+        log_.Write(kLabel, "not saved: " + path_ + " could not be read and is kept as it is");
+        return false;
+    }
+    if (auto error = MakeDirs(dir_)) {
+        log_.Write(kLabel, "not saved: " + *error);
+        return false;
+    }
+    if (auto error = WriteAtomically(path_, FormatPrefs(entries_))) {
+        log_.Write(kLabel, "not saved: " + *error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace housie::fileprefs

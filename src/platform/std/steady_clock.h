@@ -1,0 +1,20 @@
+#pragma once
+// The engine's clock over the monotonic system clock, counted from the clock's creation.
+
+#include <chrono>
+
+#include "platform/engine/engine.h"
+
+namespace housie::platform {
+
+class SteadyClock final : public engine::IClock {
+  public:
+    Micros Now() const override {
+        return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start_);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace housie::platform

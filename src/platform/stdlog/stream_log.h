@@ -1,0 +1,44 @@
+#pragma once
+// The debug log of a real run: every line to standard error and, when a log file is set,
+// appended to that file, each line written out before Write() returns. Any thread.
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace housie::stdlog {
+
+struct StreamLogOptions {
+    std::string logFile;      // empty: no file
+    bool toStderr = true;     // off in tests that only read the lines back
+    std::size_t keep = 1000;  // lines held for Recent()
+};
+
+class StreamLog final : public platform::ILog {
+  public:
+    // A log file that cannot be opened is reported on standard error; the log goes on
+    // without it.
+    explicit StreamLog(StreamLogOptions options = {});
+    ~StreamLog() override;
+    StreamLog(const StreamLog&) = delete;
+    StreamLog& operator=(const StreamLog&) = delete;
+
+    void Write(std::string_view label, std::string_view text = {}) override;
+    void Print(std::string_view text) override;
+
+    // The last lines written, oldest first, without their line feeds.
+    std::vector<std::string> Recent() const;
+    bool HasFile() const { return fd_ >= 0; }
+
+  private:
+    StreamLogOptions options_;
+    int fd_ = -1;
+    mutable std::mutex mutex_;
+    std::deque<std::string> recent_;
+};
+
+}  // namespace housie::stdlog

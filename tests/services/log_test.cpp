@@ -1,0 +1,138 @@
+// The debug log of a real run: exact lines to standard error and the log file, from any
+// thread.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/stdlog/stream_log.h"
+
+namespace housie::stdlog {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StreamLogTest : public ::testing::Test {
+  protected:
+    StreamLogTest() {
+        std::string pattern = (fs::temp_directory_path() / "housie-log-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+    }
+    ~StreamLogTest() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+TEST_F(StreamLogTest, LinesAreAppendedToTheFileAsWritten) {
+    fs::path file = dir_ / "housie.log";
+    std::ofstream(file) << "earlier run\n";
+    StreamLog log({.logFile = file.string(), .toStderr = false});
+
+    log.Write("#### GET ROOM DETAILS : ", R"({"error":"false"})");
+    log.Write("#### SPONSERS Response: ", "");
+    log.Write("ERROR: ", "two\nlines");
+
+    const char* expected =
+        "earlier run\n"
+        "#### GET ROOM DETAILS : {\"error\":\"false\"}\n"
+        "#### SPONSERS Response: \n"
+        "ERROR: two\nlines\n";
+    EXPECT_EQ(ReadFile(file), expected);
+    EXPECT_EQ(log.Recent(), (std::vector<std::string>{
+                                "#### GET ROOM DETAILS : {\"error\":\"false\"}",
+                                "#### SPONSERS Response: ",
+                                "ERROR: two\nlines",
+                            }));
+}
+
+TEST_F(StreamLogTest, ANewLogFileIsForTheUserOnly) {
+    fs::path file = dir_ / "new.log";
+    StreamLog log({.logFile = file.string(), .toStderr = false});
+    log.Write("x");
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(StreamLogTest, LinesGoToStandardError) {
+    fs::path captured = dir_ / "stderr";
+    int saved = ::dup(2);
+    int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, 2);
+    ::close(fd);
+    {
+        StreamLog log;
+        log.Write("#### Label: ", "text");
+    }
+    ::dup2(saved, 2);
+    ::close(saved);
+
+    EXPECT_EQ(ReadFile(captured), "#### Label: text\n");
+}
+
+TEST_F(StreamLogTest, KeepsTheLastLinesForReading) {
+    StreamLog log({.toStderr = false, .keep = 2});
+    log.Write("a");
+    log.Write("b");
+    log.Write("c");
+
+    EXPECT_EQ(log.Recent(), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(StreamLogTest, AFileThatCannotBeOpenedLeavesTheLogWorking) {
+    StreamLog log({.logFile = (dir_ / "missing" / "x.log").string(), .toStderr = false});
+    log.Write("still ", "here");
+
+    EXPECT_FALSE(log.HasFile());
+    EXPECT_EQ(log.Recent(), std::vector<std::string>{"still here"});
+}
+
+TEST_F(StreamLogTest, LinesFromSeveralThreadsStayWhole) {
+    fs::path file = dir_ / "threads.log";
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    {
+        StreamLog log({.logFile = file.string(), .toStderr = false, .keep = kThreads * kLines});
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&log, t] {
+                for (int i = 0; i < kLines; ++i) {
+                    log.Write("#### thread " + std::to_string(t) + " : ",
+                              std::string(100, static_cast<char>('a' + t)));
+                }
+            });
+        }
+        for (auto& writer : writers) {
+            writer.join();
+        }
+        EXPECT_EQ(log.Recent().size(), static_cast<std::size_t>(kThreads * kLines));
+    }
+    std::istringstream lines(ReadFile(file));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_EQ(line.size(), 116u) << line;
+        int t = line[12] - '0';
+        EXPECT_EQ(line, "#### thread " + std::to_string(t) + " : " +
+                            std::string(100, static_cast<char>('a' + t)));
+    }
+    EXPECT_EQ(count, kThreads * kLines);
+}
+
+}  // namespace
+}  // namespace housie::stdlog

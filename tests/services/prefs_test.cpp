@@ -1,0 +1,251 @@
+// The preferences file: what one run saves the next reads, a save cut short leaves the last
+// complete file, and a file that cannot be read is kept aside instead of overwritten.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/fileprefs/file_prefs.h"
+#include "platform/headless/headless_log.h"
+
+namespace housie::fileprefs {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+unsigned Mode(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+std::vector<fs::path> CorruptCopies(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("prefs.json.corrupt-")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+class FilePrefsTest : public ::testing::Test {
+  protected:
+    FilePrefsTest() {
+        std::string pattern = (fs::temp_directory_path() / "housie-prefs-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        dir_ = root_ / "data" / "housie";
+    }
+    ~FilePrefsTest() override { fs::remove_all(root_); }
+
+    fs::path File() const { return dir_ / "prefs.json"; }
+
+    headless::HeadlessLog log_;
+    fs::path root_;
+    fs::path dir_;
+};
+
+TEST_F(FilePrefsTest, EntriesSurviveARestart) {
+    const std::string profile =
+        R"({"error":"false","message":"","body":{"user_name":"ગુજરાતી","user_points":"40"}})";
+    {
+        FilePrefs prefs(dir_.string(), log_);
+        EXPECT_FALSE(prefs.HasKey("USER_KEY"));
+        prefs.SetString("USER_KEY", profile);
+        prefs.SetString("DEVICE_TOKEN_KEY", "tok:en\nwith\ttabs");
+        prefs.SetString("DEVICE_TOKEN_KEY", "final-token");
+        ASSERT_TRUE(prefs.Save());
+    }
+    FilePrefs again(dir_.string(), log_);
+
+    EXPECT_TRUE(again.HasKey("USER_KEY"));
+    EXPECT_EQ(again.GetString("USER_KEY"), profile);
+    EXPECT_EQ(again.GetString("DEVICE_TOKEN_KEY"), "final-token");
+    EXPECT_FALSE(again.HasKey("user_key"));
+    EXPECT_EQ(again.GetString("missing"), "");
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(FilePrefsTest, TheFileIsReadableTextForTheUserOnly) {
+    FilePrefs prefs(dir_.string(), log_);
+    prefs.SetString("b", "say \"hi\"");
+    prefs.SetString("a", "1");
+    ASSERT_TRUE(prefs.Save());
+
+    EXPECT_EQ(ReadFile(File()), "{\n  \"a\": \"1\",\n  \"b\": \"say \\\"hi\\\"\"\n}\n");
+    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(Mode(dir_), 0700u);
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+}
+
+TEST_F(FilePrefsTest, AnEmptyStoreSavesAndLoads) {
+    ASSERT_TRUE(FilePrefs(dir_.string(), log_).Save());
+    FilePrefs again(dir_.string(), log_);
+
+    EXPECT_FALSE(again.HasKey(""));
+    EXPECT_TRUE(again.MovedAside().empty());
+}
+
+TEST_F(FilePrefsTest, AnUnreadableFileIsMovedAsideNotOverwritten) {
+    const std::string contents[] = {
+        "not json",
+        "",
+        R"({"USER_KEY":"half a fi)",
+        R"(["USER_KEY","x"])",
+        R"({"USER_KEY":{"error":"false"}})",
+        R"({"points":40})",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(File(), content);
+
+        FilePrefs prefs(dir_.string(), log_);
+
+        EXPECT_FALSE(prefs.HasKey("USER_KEY"));
+        auto copies = CorruptCopies(dir_);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(prefs.MovedAside(), copies[0].string());
+        EXPECT_EQ(ReadFile(copies[0]), content);
+        EXPECT_TRUE(log_.Has("Preferences: cannot read " + File().string()));
+        prefs.SetString("USER_KEY", "new");
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(ReadFile(copies[0]), content);
+        EXPECT_EQ(FilePrefs(dir_.string(), log_).GetString("USER_KEY"), "new");
+    }
+}
+
+TEST_F(FilePrefsTest, MovingAsideTwiceKeepsBothCopies) {
+    fs::create_directories(dir_);
+    WriteFile(File(), "first");
+    FilePrefs first(dir_.string(), log_);
+    WriteFile(File(), "second");
+    FilePrefs second(dir_.string(), log_);
+
+    auto copies = CorruptCopies(dir_);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(ReadFile(copies[0]), ReadFile(copies[1]));
+}
+
+TEST_F(FilePrefsTest, AFileThatCannotBeOpenedAsTextIsMovedAside) {
+    fs::create_directories(File());
+
+    FilePrefs prefs(dir_.string(), log_);
+
+    EXPECT_EQ(CorruptCopies(dir_).size(), 1u);
+    EXPECT_TRUE(log_.Has("Preferences: cannot read"));
+    EXPECT_TRUE(prefs.Save());
+}
+
+TEST_F(FilePrefsTest, AStaleTemporaryFileIsIgnored) {
+    {
+        FilePrefs prefs(dir_.string(), log_);
+        prefs.SetString("USER_KEY", "complete");
+        ASSERT_TRUE(prefs.Save());
+    }
+    WriteFile(dir_ / "prefs.json.tmp", "{\n  \"USER_KEY\": \"half");
+    ::chmod((dir_ / "prefs.json.tmp").c_str(), 0644);
+
+    FilePrefs prefs(dir_.string(), log_);
+    EXPECT_EQ(prefs.GetString("USER_KEY"), "complete");
+    EXPECT_TRUE(CorruptCopies(dir_).empty());
+
+    prefs.SetString("USER_KEY", "next");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(FilePrefs(dir_.string(), log_).GetString("USER_KEY"), "next");
+}
+
+TEST_F(FilePrefsTest, SaveReportsAFailure) {
+    fs::create_directories(root_ / "data");
+    WriteFile(root_ / "data" / "housie", "a file where the directory should be");
+
+    FilePrefs prefs(dir_.string(), log_);
+    prefs.SetString("USER_KEY", "x");
+
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_TRUE(log_.Has("Preferences: not saved: "));
+    EXPECT_EQ(ReadFile(root_ / "data" / "housie"), "a file where the directory should be");
+}
+
+// Generation n of the store: a counter and a large entry derived from it, so a file that
+// mixes two generations shows.
+std::string Blob(int n) {
+    return std::string(512 * 1024, static_cast<char>('a' + n % 26));
+}
+
+[[noreturn]] void SaveForever(const std::string& dir) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    headless::HeadlessLog log;
+    FilePrefs prefs(dir, log);
+    for (int n = 1;; ++n) {
+        prefs.SetString("gen", std::to_string(n));
+        prefs.SetString("blob", Blob(n));
+        prefs.Save();
+    }
+}
+
+TEST_F(FilePrefsTest, AWriterKilledMidSaveLeavesTheLastCompleteFile) {
+    {
+        FilePrefs prefs(dir_.string(), log_);
+        prefs.SetString("gen", "0");
+        prefs.SetString("blob", Blob(0));
+        ASSERT_TRUE(prefs.Save());
+    }
+    const fs::path temp = dir_ / "prefs.json.tmp";
+    int killedMidSave = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int attempt = 0; attempt < 50 && killedMidSave < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        fs::remove(temp);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveForever(dir_.string());
+        }
+        // The temporary file exists only while a save is under way.
+        while (!fs::exists(temp) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (fs::exists(temp)) {
+            ++killedMidSave;
+        }
+
+        FilePrefs prefs(dir_.string(), log_);
+
+        EXPECT_TRUE(prefs.MovedAside().empty());
+        ASSERT_TRUE(prefs.HasKey("gen"));
+        int gen = std::stoi(prefs.GetString("gen"));
+        EXPECT_EQ(prefs.GetString("blob"), Blob(gen));
+    }
+    EXPECT_GE(killedMidSave, 1);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+}  // namespace
+}  // namespace housie::fileprefs
