@@ -105,14 +105,14 @@ TEST_F(StreamLogTest, AFileThatCannotBeOpenedLeavesTheLogWorking) {
 
 TEST_F(StreamLogTest, LinesFromSeveralThreadsStayWhole) {
     fs::path file = dir_ / "threads.log";
-    constexpr int kThreads = 4;
-    constexpr int kLines = 200;
+    constexpr std::size_t kThreads = 4;
+    constexpr std::size_t kLines = 200;
     {
         StreamLog log({.logFile = file.string(), .toStderr = false, .keep = kThreads * kLines});
         std::vector<std::thread> writers;
-        for (int t = 0; t < kThreads; ++t) {
+        for (std::size_t t = 0; t < kThreads; ++t) {
             writers.emplace_back([&log, t] {
-                for (int i = 0; i < kLines; ++i) {
+                for (std::size_t i = 0; i < kLines; ++i) {
                     log.Write("#### thread " + std::to_string(t) + " : ",
                               std::string(100, static_cast<char>('a' + t)));
                 }
@@ -121,10 +121,10 @@ TEST_F(StreamLogTest, LinesFromSeveralThreadsStayWhole) {
         for (auto& writer : writers) {
             writer.join();
         }
-        EXPECT_EQ(log.Recent().size(), static_cast<std::size_t>(kThreads * kLines));
+        EXPECT_EQ(log.Recent().size(), kThreads * kLines);
     }
     std::istringstream lines(ReadFile(file));
-    int count = 0;
+    std::size_t count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
         ASSERT_EQ(line.size(), 116u) << line;
         int t = line[12] - '0';

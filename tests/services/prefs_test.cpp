@@ -192,7 +192,7 @@ TEST_F(FilePrefsTest, SaveReportsAFailure) {
 // Generation n of the store: a counter and a large entry derived from it, so a file that
 // mixes two generations shows.
 std::string Blob(int n) {
-    return std::string(512 * 1024, static_cast<char>('a' + n % 26));
+    return std::string(std::size_t{512} * 1024, static_cast<char>('a' + n % 26));
 }
 
 [[noreturn]] void SaveForever(const std::string& dir) {
