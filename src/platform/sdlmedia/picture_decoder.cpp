@@ -21,10 +21,6 @@ SdlPictureDecoder::SdlPictureDecoder() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-SdlPictureDecoder::~SdlPictureDecoder() {
-    IMG_Quit();
-}
-
 platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) {
     if (bytes.empty()) {
         return nullptr;

@@ -13,10 +13,8 @@ platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes
 
 class SdlPictureDecoder final : public platform::IPictureDecoder {
   public:
+    // Loads the PNG and JPEG decoders up front; they stay loaded for the process.
     SdlPictureDecoder();
-    ~SdlPictureDecoder() override;
-    SdlPictureDecoder(const SdlPictureDecoder&) = delete;
-    SdlPictureDecoder& operator=(const SdlPictureDecoder&) = delete;
 
     platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override {
         return sdlmedia::DecodePicture(name, bytes);
