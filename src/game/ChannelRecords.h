@@ -1,0 +1,45 @@
+#pragma once
+// Payloads of the live channel. Incoming: counter, thrown question and answer, online count.
+// Outgoing: the join message and the claim notice.
+
+#include <string>
+
+#include "backend/record_json.h"
+
+namespace housie::game {
+
+struct RecievedTimer {
+    std::string count;
+    HOUSIE_RECORD(count)
+};
+
+struct RecievedQuestion {
+    std::string q_id;
+    std::string q_no;
+    HOUSIE_RECORD(q_id, q_no)
+};
+
+struct RecievedAnswer {
+    std::string a_id;
+    std::string a_no;
+    HOUSIE_RECORD(a_id, a_no)
+};
+
+struct OnlinePlayerCounter {
+    std::string user_counter;
+    HOUSIE_RECORD(user_counter)
+};
+
+struct PlayerElement {
+    std::string user_id;
+    std::string room_id;
+    std::string room_no;
+    HOUSIE_RECORD(user_id, room_id, room_no)
+};
+
+struct ClaimNotifier {
+    std::string room_id;
+    HOUSIE_RECORD(room_id)
+};
+
+}  // namespace housie::game

@@ -1,0 +1,254 @@
+#pragma once
+// The game scene's controller: the room and the ticket, the live channel, marking and claims,
+// the claim board and the game-over screen.
+//
+// Threads. The live channel's handlers run on the socket's I/O thread. They write only the
+// fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
+// immutable records swapped in by reference), and post the screen work they need to the main
+// thread. Everything else, widgets, audio and the converter included, is main-thread only.
+//
+// The scene layout creates the controller, then assigns the scene-set fields and binds the
+// buttons before the scene starts.
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/exchange.h"
+#include "converter/IConverter.h"
+#include "game/ChannelRecords.h"
+#include "game/ClaimRecords.h"
+#include "game/LanguageTable.h"
+#include "game/RoomRecords.h"
+#include "platform/services.h"
+#include "shell/StoredProfile.h"
+
+namespace housie::game {
+
+using ConverterFactory = std::function<std::unique_ptr<EightBitConverter::IConverter>()>;
+
+inline constexpr int kTicketCells = 20;
+inline constexpr int kTicketLines = 5;
+inline constexpr int kRuleCount = 6;
+
+class MainGameManager final : public platform::SceneObject, private backend::ExchangeScreen {
+  public:
+    MainGameManager(platform::Services& services, ConverterFactory makeConverter);
+    ~MainGameManager() override;
+    MainGameManager(const MainGameManager&) = delete;
+    MainGameManager& operator=(const MainGameManager&) = delete;
+
+    // ---- Controller and frame loop -----------------------------------------------------------
+    // Sends a process that did not start in the splash scene back there; nothing else runs then.
+    void Awake() override;
+    // Keeps the screen on, takes the music clips, lays out the ticket, asks for the room and
+    // creates the converter.
+    void Start() override;
+    // The frame loop: back key, then (once a room has loaded) online count, game over,
+    // starting music, countdown, question, answer, throw sound and question number.
+    void Update() override;
+
+    void HideLoadingScreen();
+    // No ticket cell can be pressed.
+    void DisableAllTickets();
+    void GoToMainMenuScene();
+    // Quits the app.
+    void OnClickExitYes();
+    // Closes the exit dialog.
+    void OnClickExitNo();
+    // Gujarati digits to ASCII digits; every other character stays.
+    static std::string ConverGujaratiNumberToEnglish(std::string_view text);
+
+    // ---- Room and ticket ---------------------------------------------------------------------
+    // One random blank cell among the first three of each line; FourCorners skips blank ones.
+    void SetRandomTicket();
+    // The room exchange; on an open room starts the game and the live channel.
+    platform::Task<> GetRoomDetailsCo();
+    // Draws 20 different answer indices, one per cell; none for a room of 20 questions or fewer.
+    void GenerateRandomTickets();
+    // Writes the drawn answers on the answer cells through the language table.
+    void SetRandomAnswersOnTicket();
+
+    // ---- Live channel ------------------------------------------------------------------------
+    // Creates the socket and registers the seven handlers; does nothing when one exists.
+    void ConnecToTheSocketServer();
+    // Sends the join message "joinuser" when a socket exists.
+    void SendUserDataToSocketServer();
+
+    // ---- Marking and claims ------------------------------------------------------------------
+    // Enables the one answer cell holding ThrownAnswerIndex, if the ticket has it.
+    void checkThrownAnswerFromTickets();
+    // Marks cell `ClickedButton` (0..19) and records the rules its patterns now support.
+    void OnClickCorrectAnswer(int ClickedButton);
+    // Claims rule `ClaimRuleID` (1..6): refused on the spot when the ticket does not support it.
+    void RequestClaimForSelectedRules(int ClaimRuleID);
+    platform::Task<> RequestClaimForSelectedRulesCo(std::string Bodyjson);
+    void HideClaimValidationScreen();
+
+    // ---- Claim board and game over -----------------------------------------------------------
+    // Opens the board and refreshes it from the claim list.
+    void ShowClaimScreen();
+    void HideClaimScreen();
+    platform::Task<> GetClaimedRuleUserCo();
+    platform::Task<> GetWinnerListGameOverCo();
+
+    // ---- Scene-set: assigned by the layout, never by the controller ---------------------------
+    platform::Widget* LoadingScreen = nullptr;
+    platform::Widget* LoadingText = nullptr;
+    platform::Widget* ExitScreen = nullptr;
+    platform::Widget* NoRoomPanel = nullptr;
+    platform::Widget* NoRoomText = nullptr;
+    platform::Widget* MainGamePanel = nullptr;
+    platform::Widget* OnlineUserBox = nullptr;
+    platform::Widget* OnlineUserText = nullptr;
+    platform::Widget* QuestionBoxText = nullptr;
+    platform::Widget* Current_QuestionText = nullptr;
+    platform::Widget* Current_AnswerText = nullptr;
+    platform::Widget* CountDownText = nullptr;
+    // Cell i: a button whose image carries picture and colour; its first child the label.
+    std::array<platform::Widget*, kTicketCells> AnswerTicketArray{};
+    std::string EmptyCellLogo;
+    std::vector<platform::Widget*> TopTwoLines;
+    std::vector<platform::Widget*> MiddleLine;
+    std::vector<platform::Widget*> BottomTwoLines;
+    std::vector<platform::Widget*> FourCorners;  // answer cells only, once the ticket is laid out
+    std::vector<platform::Widget*> FourCornersAlternative;
+    std::vector<platform::Widget*> FullHousie;
+    platform::Color PickedAnswerColor;
+    // Its first child carries the tinted image.
+    platform::Widget* ClaimValidationScreen = nullptr;
+    platform::Widget* ClaimValidationText = nullptr;
+    platform::Color SuccessColor;
+    platform::Color ErrorColor;
+    platform::Widget* WinnerClaimScreen = nullptr;
+    std::array<platform::Widget*, kRuleCount> RuleBoxes{};  // box r-1 belongs to rule r
+    platform::Widget* GameOverScreen = nullptr;
+    std::array<platform::Widget*, kRuleCount> RuleBoxesGameOver{};
+    std::unique_ptr<platform::IAudioSource> ThrowSound;
+    platform::ClipPtr AnswerThrowClip;
+    std::unique_ptr<platform::IAudioSource> StartingMantra;
+    std::unique_ptr<platform::IAudioSource> EndingMantra;
+    std::unique_ptr<platform::IAudioSource> TypingSoundAudio;
+    std::string GujaratiFont;
+    std::string HindiFont;
+    std::string EnglishFont;
+
+    // ---- Live state, main thread ---------------------------------------------------------------
+    std::unique_ptr<EightBitConverter::IConverter> uniConv;
+    bool DoCallUpdate = false;
+    // Read once per visit; never replaced while the socket lives (its handlers hold it).
+    std::shared_ptr<const GetRoomDetailsResponse> GetRoomDetailsResponseInstance =
+        std::make_shared<const GetRoomDetailsResponse>();
+    std::vector<int> RandomAnswersList;
+    std::array<int, kTicketLines> EmptyCellIndex{};
+    int AnswerCounter = 0;
+    std::array<ClaimValidationInfo, kRuleCount> ClaimValidationInfoInstance{};
+    ClaimRequest claimRequestInstance;
+    ClaimResponse claimResponseInstance;
+    bool IsClaimedOnce = false;
+    std::string LastClaimedRuleID;
+    shell::CreateOrUpdateProfileResponse CreateOrUpdateProfileResponseInstance;
+    GetClaimedUserListResponse GetClaimedUserListResponseInstance;
+    PlayerElement playerElementInstance;
+    ClaimNotifier ClaimNotifierInstance;
+
+    // ---- Live state, handler-written -----------------------------------------------------------
+    template <class T>
+    using Published = std::atomic<std::shared_ptr<const T>>;
+
+    std::atomic<int> ThrownQuestionIndex{0};
+    std::atomic<int> ThrownAnswerIndex{0};
+    // "0": no countdown runs.
+    Published<std::string> CountDownTimer{std::make_shared<const std::string>("0")};
+    std::atomic<bool> DoShowQuestion{false};
+    std::atomic<bool> DoShowAnswer{false};
+    std::atomic<bool> DoAnswerSound{false};
+    std::atomic<bool> DoPlayStartingMusic{false};
+    std::atomic<bool> DoShowGameOverScreen{false};
+    // q_no starts as "0" so the question box reads 0/N until the first question.
+    Published<RecievedQuestion> RecievedQuestionInstance{
+        std::make_shared<const RecievedQuestion>(RecievedQuestion{.q_no = "0"})};
+    Published<RecievedAnswer> RecievedAnswerInstance{std::make_shared<const RecievedAnswer>()};
+    Published<RecievedTimer> RecievedTimerInstance{std::make_shared<const RecievedTimer>()};
+    Published<OnlinePlayerCounter> OnlinePlayerCounterInstance{
+        std::make_shared<const OnlinePlayerCounter>(OnlinePlayerCounter{.user_counter = "0"})};
+    Published<std::string> OnlineUserString{std::make_shared<const std::string>()};
+
+  private:
+    // ExchangeScreen: the exchanges show and hide this scene's loading screen.
+    void ShowLoading() override;
+    void HideLoading() override;
+    void SetLoadingText(std::string_view text) override;
+    void HideLoadingLater(double seconds) override;
+
+    // Frame loop steps.
+    void BackKeyStep();
+    void GameOverStep();
+    void StartingMusicStep();
+    void QuestionAreaStep();
+
+    // Room helpers.
+    void StartGame();
+    RoomLanguage Language() const;
+    const GetRoomDetailsResponseData& Room() const { return GetRoomDetailsResponseInstance->body; }
+    // The text a label shows for `text` in the room's language; nothing: leave the label.
+    std::optional<std::string> ThroughLanguageTable(std::string_view text);
+    void ApplyLanguageFont(platform::Widget& label) const;
+    bool IsBlank(const platform::Widget& cell) const;
+    // Question / answer text of an index through the language table, kept per index.
+    std::optional<std::string> QuestionTextAt(int index);
+    std::optional<std::string> AnswerTextAt(int index);
+
+    // Live channel handlers: I/O thread. `room` is the room the socket was opened for.
+    using Argument = std::optional<std::string>;
+    void OnCounter(const Argument& argument);
+    void OnPlayStartingMusic();
+    void OnShowGameOverScreen();
+    void OnThrownQuestion(const GetRoomDetailsResponseData& room, const Argument& argument);
+    void OnThrownAnswer(const GetRoomDetailsResponseData& room, const Argument& argument);
+    void OnOnline(const Argument& argument);
+    void OnShowOnlineCounter(const Argument& argument);
+    // Main thread, after the client reconnected by itself.
+    void SendJoinAgainAfterReconnect();
+
+    // Marking helpers.
+    void CheckTicketFor(int answerIndex);
+    int CountMarked(const std::vector<platform::Widget*>& cells) const;
+    void RecordRule(int rule);
+    void ShowClaimMessage(std::string_view text, platform::Color tint);
+    void StoreGrantedPoints(const std::string& points);
+    void SendClaimNotice();
+
+    // Claim board helpers.
+    void FillClaimBox(const GetClaimedUserListResponseData& entry);
+    void ApplyClaimLimits(platform::Widget& box);
+    static void FillNameList(platform::Widget& nameList, const std::vector<usersInBody>& users,
+                             bool switchLabelsOn);
+
+    struct Cached {
+        int index = -1;
+        std::optional<std::string> text;
+    };
+
+    platform::Services& services_;
+    ConverterFactory makeConverter_;
+    bool storeMissing_ = false;
+    int exchangesInFlight_ = 0;
+    int hidesPending_ = 0;
+    bool joinSent_ = false;
+    Cached question_;
+    Cached answer_;
+    // Destroyed before the fields its tasks and posted work touch.
+    platform::Scope scope_;
+
+  public:
+    // Destroyed first of all: its handlers write the fields above and post into the scope.
+    std::unique_ptr<platform::ISocket> socket;
+};
+
+}  // namespace housie::game

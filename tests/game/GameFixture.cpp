@@ -1,0 +1,160 @@
+#include "GameFixture.h"
+
+#include <thread>
+
+#include "backend/endpoints.h"
+#include "scenes/AppScenes.h"
+#include "scenes/GameScene.h"
+#include "shell/SceneNames.h"
+
+namespace housie::game::testing {
+
+namespace {
+
+// Forwards to the engine's builder and keeps the game's controller.
+class CapturingBuilder final : public platform::SceneBuilder {
+  public:
+    CapturingBuilder(platform::SceneBuilder& inner, MainGameManager*& game)
+        : inner_(inner), game_(game) {}
+    platform::Widget& Root() override { return inner_.Root(); }
+    platform::SceneObject& AddObject(std::unique_ptr<platform::SceneObject> object) override {
+        platform::SceneObject& added = inner_.AddObject(std::move(object));
+        if (auto* g = dynamic_cast<MainGameManager*>(&added)) {
+            game_ = g;
+        }
+        return added;
+    }
+
+  private:
+    platform::SceneBuilder& inner_;
+    MainGameManager*& game_;
+};
+
+}  // namespace
+
+std::string RoomUrl() {
+    return backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
+}
+
+GetRoomDetailsResponse MakeRoom(const RoomSpec& spec) {
+    GetRoomDetailsResponse room;
+    room.error = "false";
+    room.message = "Room found";
+    room.body.room_no = spec.roomNo;
+    room.body.room_id = spec.roomId;
+    room.body.language = spec.language;
+    for (int i = 0; i < spec.questions; ++i) {
+        room.body.questions.push_back({"Question " + std::to_string(i), "q" + std::to_string(i)});
+    }
+    const int answers = spec.answers < 0 ? spec.questions : spec.answers;
+    for (int i = 0; i < answers; ++i) {
+        room.body.answer.push_back({"Answer " + std::to_string(i), "a" + std::to_string(i)});
+    }
+    room.body.rules.push_back({"Full Housie", "6", "100", "1", "1"});
+    return room;
+}
+
+std::string RoomJson(const RoomSpec& spec) {
+    return backend::ToJson(MakeRoom(spec));
+}
+
+std::vector<int> IdentityDraws() {
+    std::vector<int> draws;
+    for (int i = 0; i < kTicketCells; ++i) {
+        draws.push_back(i);
+    }
+    return draws;
+}
+
+GameTest::GameTest() {
+    auto context = std::make_shared<scenes::AppContext>(
+        scenes::AppContext{p.services, [this]() -> std::unique_ptr<EightBitConverter::IConverter> {
+                               auto c = std::make_unique<BracketConverter>();
+                               converter = c.get();
+                               return c;
+                           }});
+    scenes::RegisterAppScenes(
+        [&](std::string name, platform::SceneFactory f) {
+            p.engine.RegisterScene(std::move(name), std::move(f));
+        },
+        *context);
+    // The game scene, built by the real layout, with its controller kept for the test.
+    p.engine.RegisterScene(shell::kMainGameScene, [this, context](platform::SceneBuilder& b) {
+        CapturingBuilder capture(b, game_);
+        scenes::BuildGameScene(capture, *context);
+    });
+}
+
+GameTest::~GameTest() {
+    shell::GameDataManager::user_id = "5685";
+}
+
+void GameTest::EnterGame(const std::function<void(shell::GameDataManager&)>& prepare) {
+    if (shell::GameDataManager::Instance == nullptr) {
+        p.engine.Boot(shell::kSplashScreen);
+    }
+    if (prepare) {
+        prepare(*shell::GameDataManager::Instance);
+    }
+    game_ = nullptr;
+    p.engine.LoadScene(shell::kMainGameScene);
+    p.Frame();
+    ASSERT_NE(game_, nullptr);
+}
+
+void GameTest::LoadRoom(const std::string& roomJson, const std::vector<int>& blanks,
+                        const std::vector<int>& draws) {
+    p.http.Answer(RoomUrl(), roomJson);
+    p.random.Queue(blanks);
+    p.random.Queue(draws);
+    EnterGame();
+    p.Frame();  // the room answer arrives
+}
+
+void GameTest::StartGame(const RoomSpec& spec) {
+    LoadRoom(RoomJson(spec));
+    p.RunFor(1.0);
+}
+
+void GameTest::RunUntilJustBefore(platform::Micros due) {
+    while (p.clock.Now() + headless::kFrame < due) {
+        p.Frame();
+    }
+}
+
+void GameTest::Deliver(const std::string& event, std::optional<std::string> argument) {
+    auto socket = p.sockets.Last();
+    ASSERT_NE(socket, nullptr);
+    std::thread io([&] { socket->Deliver(event, std::move(argument)); });
+    io.join();
+}
+
+void GameTest::ThrowQuestion(int index, int number) {
+    Deliver("thrown_question", R"({"q_id":"q)" + std::to_string(index) + R"(","q_no":")" +
+                                   std::to_string(number) + R"("})");
+}
+
+void GameTest::ThrowAnswer(int index) {
+    Deliver("thrown_answer", R"({"a_id":"a)" + std::to_string(index) + R"(","a_no":")" +
+                                 std::to_string(index) + R"("})");
+}
+
+void GameTest::Mark(int cell, int answer) {
+    const int a = answer < 0 ? cell : answer;
+    ThrowQuestion(a, ++questionNumber);
+    ThrowAnswer(a);
+    p.Frame();
+    p.Press(Cell(cell));
+}
+
+std::vector<std::string> GameTest::Emitted(const std::string& event) const {
+    std::vector<std::string> out;
+    for (const auto& [name, text] : p.sockets.Last()->Emitted()) {
+        if (name == event) {
+            out.push_back(text);
+        }
+    }
+    return out;
+}
+
+}  // namespace housie::game::testing

@@ -1,0 +1,90 @@
+#pragma once
+// The game scene on the headless platform: the real scenes, the real JSON mapping, a fake
+// backend and a fake socket whose events the tests deliver from a thread of their own.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/endpoints.h"
+#include "converter/IConverter.h"
+#include "game/MainGameManager.h"
+#include "platform/headless/headless_platform.h"
+#include "shell/GameDataManager.h"
+#include "shell/SceneNames.h"
+
+namespace housie::game::testing {
+
+// Wraps text so a test sees what was converted and for which language: "<lang>text".
+class BracketConverter final : public EightBitConverter::IConverter {
+  public:
+    void Initialize() override { ++initialized; }
+    std::string GetFontName(int) const override { return "bracket"; }
+    std::string Convert(std::string_view input, int lang) override {
+        seen.emplace_back(input);
+        return "<" + std::to_string(lang) + ">" + std::string(input);
+    }
+    int initialized = 0;
+    std::vector<std::string> seen;
+};
+
+struct RoomSpec {
+    int questions = 25;
+    int answers = -1;  // -1: as many as questions
+    std::string language = "en";
+    std::string roomId = "7";
+    std::string roomNo = "3";
+};
+
+// Question i has id "q<i>" and text "Question <i>"; answer i "a<i>" and "Answer <i>".
+GetRoomDetailsResponse MakeRoom(const RoomSpec& spec);
+std::string RoomJson(const RoomSpec& spec);
+
+// Blank cells {0, 5, 10, 14, 18}: the answer cells are 1-4, 6-9, 11-13, 15-17 and 19.
+inline const std::vector<int> kBlanks{0, 5, 10, 14, 18};
+// Answer i on cell i.
+std::vector<int> IdentityDraws();
+
+class GameTest : public ::testing::Test {
+  protected:
+    GameTest();
+    ~GameTest() override;
+
+    // Boots the splash scene (the store) unless it ran, lets `prepare` adjust the store, then
+    // loads the game scene afresh.
+    void EnterGame(const std::function<void(shell::GameDataManager&)>& prepare = {});
+    // Answers the room request with `roomJson`, enters the game and lets the answer arrive.
+    void LoadRoom(const std::string& roomJson, const std::vector<int>& blanks = kBlanks,
+                  const std::vector<int>& draws = IdentityDraws());
+    // LoadRoom, then one second for the ticket to be written.
+    void StartGame(const RoomSpec& spec = {});
+
+    // Runs frames until the next one would be at or after `due`.
+    void RunUntilJustBefore(platform::Micros due);
+
+    // Delivers an event from a thread of its own, as the socket client does.
+    void Deliver(const std::string& event, std::optional<std::string> argument);
+    // "thrown_question" for question `index` as number `number`, and its answer.
+    void ThrowQuestion(int index, int number);
+    void ThrowAnswer(int index);
+    // Throws question and answer `answer` and presses cell `cell`.
+    void Mark(int cell, int answer = -1);
+
+    MainGameManager& Game() { return *game_; }
+    platform::Widget& Cell(int i) { return *Game().AnswerTicketArray[i]; }
+    const std::string& TextOf(const platform::Widget* w) const { return w->text->text; }
+    std::vector<std::string> Emitted(const std::string& event) const;
+
+    headless::HeadlessPlatform p;
+    BracketConverter* converter = nullptr;
+    int questionNumber = 0;
+
+  private:
+    MainGameManager* game_ = nullptr;
+};
+
+std::string RoomUrl();
+
+}  // namespace housie::game::testing
