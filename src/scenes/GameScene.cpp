@@ -135,7 +135,7 @@ void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
 }
 
 void BuildClaimMessage(Widget& root, MainGameManager& m) {
-    Widget& toast = root.Add("ClaimValidationScreen", At(90, 1480, 900, 170));
+    Widget& toast = root.Add("ClaimValidationScreen", At(90, 1740, 900, 140));
     toast.SetActive(false);
     kit::Panel(toast, "Background", Layout::Fill(), "toast", style::kRed);
     m.ClaimValidationScreen = &toast;

@@ -28,7 +28,7 @@ Widget& NameList(Widget& box, Layout layout, bool labelOn) {
 }
 
 Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
-    Widget& box = kit::Panel(board, "RuleBox" + std::to_string(rule), At(30, y, 1020, 270),
+    Widget& box = kit::Panel(board, "RuleBox" + std::to_string(rule), At(30, y, 1020, 250),
                              "rule_box", style::kWhite);
     // The child order is what the board fills: 0 name, 2 points, 3 claim, 4/5 limit, 7 claims.
     kit::Text(box, "RuleName", At(20, 10, 560, 60),
@@ -37,7 +37,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     kit::Text(box, "PointsCaption", At(600, 10, 160, 60), "Points", style::kFontBody, 30,
               style::kGrey);
     kit::Text(box, "RulePoints", At(760, 10, 240, 60), "", style::kFontTitle, 40, style::kInk);
-    kit::Button(box, "ClaimButton", At(760, 180, 240, 76), "button_claim", style::kGold, "Claim",
+    kit::Button(box, "ClaimButton", At(760, 165, 240, 76), "button_claim", style::kGold, "Claim",
                 style::kBrandDark, [&m, rule] { m.RequestClaimForSelectedRules(rule); });
     kit::Text(box, "LimitCaption", At(20, 80, 300, 50), "", style::kFontBody, 30, style::kGrey,
               TextAlign::Left);
@@ -45,7 +45,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     kit::Text(box, "ClaimedCaption", At(460, 80, 160, 50), "Claimed", style::kFontBody, 30,
               style::kGrey);
     kit::Text(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
-    NameList(box, At(20, 140, 720, 120), true);
+    NameList(box, At(20, 140, 720, 100), true);
     box.SetActive(false);
     return box;
 }
@@ -71,7 +71,7 @@ void BuildClaimBoard(Widget& root, MainGameManager& m) {
     kit::Button(board, "CloseButton", At(900, 40, 140, 100), "button_close", style::kRed, "X",
                 style::kWhite, [&m] { m.HideClaimScreen(); });
     for (int r = 1; r <= game::kRuleCount; ++r) {
-        m.RuleBoxes[r - 1] = &ClaimBox(board, r, 170 + static_cast<float>(r - 1) * 285, m);
+        m.RuleBoxes[r - 1] = &ClaimBox(board, r, 160 + static_cast<float>(r - 1) * 262, m);
     }
     m.WinnerClaimScreen = &board;
 }

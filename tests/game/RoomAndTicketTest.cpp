@@ -190,6 +190,8 @@ TEST_F(GameTest, ServerErrorShowsForOneSecond) {
     const platform::Micros answerAt = p.clock.Now() + headless::kFrame;
     p.Frame();
     EXPECT_EQ(TextOf(Game().LoadingText), "Server Error");
+    p.Back();  // a hide is due: the loading screen holds
+    EXPECT_FALSE(Game().ExitScreen->ActiveSelf());
     RunUntilJustBefore(answerAt + platform::ToMicros(1.0));
     EXPECT_TRUE(Game().LoadingScreen->ActiveSelf());
     p.Frame();
