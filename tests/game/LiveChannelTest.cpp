@@ -1,0 +1,178 @@
+#include <atomic>
+#include <thread>
+
+#include "GameFixture.h"
+
+namespace housie::game::testing {
+namespace {
+
+TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
+    shell::GameDataManager::user_id = "42";
+    p.http.Answer(RoomUrl(), RoomJson({}));
+    p.random.Queue(kBlanks);
+    EnterGame();
+    const platform::Micros roomAt = p.clock.Now() + headless::kFrame;
+    p.Frame();
+    // A reconnection before the first join: the scheduled join covers it.
+    ASSERT_TRUE(p.sockets.Last()->FireReconnect());
+    RunUntilJustBefore(roomAt + platform::ToMicros(2.0));
+    EXPECT_TRUE(Emitted("joinuser").empty());
+    p.Frame();
+    const std::string join = R"({"user_id":"42","room_id":"7","room_no":"3"})";
+    EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join}));
+    EXPECT_TRUE(p.log.Has("data : " + join));
+    // After the client reconnected by itself the server has forgotten the player.
+    std::thread io([socket = p.sockets.Last()] { socket->FireReconnect(); });
+    io.join();
+    p.Frame();
+    EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
+    EXPECT_TRUE(p.log.Has("#### Reconnected: joining the room again"));
+}
+
+TEST_F(GameTest, BadPayloadsAreLoggedAndIgnored) {
+    struct Case {
+        std::string event;
+        std::optional<std::string> argument;
+    };
+    const Case cases[] = {
+        {"thrown_question", std::nullopt},
+        {"thrown_question", "[1,2]"},
+        {"thrown_question", R"("not json")"},
+        {"thrown_question", R"("")"},
+        {"thrown_answer", "42"},
+        {"thrown_answer", std::nullopt},
+        {"counter", "{broken"},
+        {"counter", "null"},
+        {"show_online_counter", R"(["128"])"},
+        {"online", std::nullopt},
+    };
+    StartGame();
+    MainGameManager& g = Game();
+    ThrowQuestion(3, 1);
+    p.Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event + " " + c.argument.value_or("(none)"));
+        const std::size_t ignored = p.log.Matching("#### Event ignored").size();
+        Deliver(c.event, c.argument);
+        p.Frame();
+        EXPECT_EQ(p.log.Matching("#### Event ignored").size(), ignored + 1);
+        EXPECT_EQ(g.ThrownQuestionIndex.load(), 3);
+        EXPECT_FALSE(g.DoShowAnswer.load());
+        EXPECT_EQ(*g.CountDownTimer.load(), "0");
+        EXPECT_EQ(TextOf(g.Current_QuestionText), "Question 3");
+        EXPECT_EQ(TextOf(g.OnlineUserText), "0");
+        EXPECT_FALSE(g.CountDownText->ActiveSelf());
+    }
+    // The channel and the game go on.
+    ThrowQuestion(4, 2);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_QuestionText), "Question 4");
+}
+
+TEST_F(GameTest, AStringArgumentIsTakenAsTheTextItHolds) {
+    StartGame();
+    MainGameManager& g = Game();
+    Deliver("thrown_question", R"("{\"q_id\":\"q6\",\"q_no\":\"5\"}")");
+    Deliver("thrown_answer", R"("{\"a_id\":\"a6\",\"a_no\":\"5\"}")");
+    Deliver("show_online_counter", R"("{\"user_counter\":\"77\"}")");
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_QuestionText), "Question 6");
+    EXPECT_EQ(TextOf(g.Current_AnswerText), "Answer 6");
+    EXPECT_EQ(TextOf(g.QuestionBoxText), "5/25");
+    EXPECT_EQ(TextOf(g.OnlineUserText), "77");
+    EXPECT_TRUE(Cell(6).button->interactable);
+    EXPECT_TRUE(p.log.Has(R"(#### QUESTION RECIEVED :{"q_id":"q6","q_no":"5"})"));
+}
+
+TEST_F(GameTest, AQuestionEmptiesTheAnswerAndAnAnswerShowsIt) {
+    StartGame();
+    MainGameManager& g = Game();
+    ThrowQuestion(2, 1);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_AnswerText), "");
+    ThrowAnswer(2);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_AnswerText), "Answer 2");
+    ThrowQuestion(3, 2);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_AnswerText), "");
+    EXPECT_EQ(TextOf(g.Current_QuestionText), "Question 3");
+    // During a countdown the question label stays as the thrown question's handler left it.
+    Deliver("counter", R"({"count":"5"})");
+    ThrowQuestion(4, 3);
+    Deliver("counter", R"({"count":"5"})");
+    p.Frame();
+    EXPECT_EQ(TextOf(g.Current_QuestionText), "");
+}
+
+TEST_F(GameTest, RoomsWithListsOfDifferentLengthsNeverIndexPastEither) {
+    StartGame({.questions = 30, .answers = 22});
+    MainGameManager& g = Game();
+    for (int a : g.RandomAnswersList) {
+        EXPECT_LT(a, 22);
+    }
+    ThrowQuestion(27, 1);
+    Deliver("thrown_answer", R"({"a_id":"none","a_no":"1"})");
+    p.Frame();
+    EXPECT_EQ(g.ThrownAnswerIndex.load(), 27);
+    EXPECT_EQ(TextOf(g.Current_QuestionText), "Question 27");
+    EXPECT_EQ(TextOf(g.Current_AnswerText), "");
+    StartGame({.questions = 21, .answers = 30});
+    ThrowQuestion(25, 1);
+    ThrowAnswer(25);
+    p.Frame();
+    EXPECT_EQ(TextOf(Game().Current_AnswerText), "Answer 25");
+}
+
+// The handlers race the frame loop: nothing is shared but whole published values.
+TEST_F(GameTest, HandlersRunConcurrentlyWithTheFrameLoop) {
+    StartGame();
+    auto socket = p.sockets.Last();
+    std::atomic<bool> done{false};
+    std::thread io([&] {
+        for (int i = 0; i < 300; ++i) {
+            const std::string n = std::to_string(i % 25);
+            socket->Deliver("counter", R"({"count":")" + std::to_string(i % 3) + R"("})");
+            socket->Deliver("thrown_question", R"({"q_id":"q)" + n + R"(","q_no":")" + n + "\"}");
+            socket->Deliver("thrown_answer", R"({"a_id":"a)" + n + R"(","a_no":"1"})");
+            socket->Deliver("show_online_counter", R"({"user_counter":")" + n + "\"}");
+            socket->Deliver("online", "\"" + n + "\"");
+            socket->Deliver("playstartingmusic", std::nullopt);
+            if (i % 50 == 0) {
+                socket->Deliver("showgameverscreen", std::nullopt);
+                socket->FireReconnect();
+            }
+        }
+        done = true;
+    });
+    while (!done) {
+        p.Frame();
+    }
+    io.join();
+    // The last events win.
+    socket->Deliver("thrown_question", R"({"q_id":"q9","q_no":"9"})");
+    p.Frame();
+    p.Frame();
+    EXPECT_EQ(TextOf(Game().Current_QuestionText), "Question 9");
+    EXPECT_EQ(TextOf(Game().OnlineUserText), "24");
+}
+
+TEST_F(GameTest, LeavingWhileEventsArriveStopsTheHandlersFirst) {
+    StartGame();
+    auto socket = p.sockets.Last();
+    std::atomic<bool> stop{false};
+    std::thread io([&] {
+        while (!stop) {
+            socket->Deliver("thrown_answer", R"({"a_id":"a3","a_no":"1"})");
+        }
+    });
+    p.RunFor(0.1);
+    p.engine.LoadScene(shell::kMainMenuScene);
+    p.Frame();
+    stop = true;
+    io.join();
+    EXPECT_TRUE(socket->Disconnected());
+}
+
+}  // namespace
+}  // namespace housie::game::testing
