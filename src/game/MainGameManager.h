@@ -4,8 +4,9 @@
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
-// immutable records swapped in by reference), and post the screen work they need to the main
-// thread. Everything else, widgets, audio and the converter included, is main-thread only.
+// immutable records and texts replaced by reference, see Published), and post the screen work
+// they need to the main thread. Everything else, widgets, audio and the converter included, is
+// main-thread only.
 //
 // The scene layout creates the controller, then assigns the scene-set fields and binds the
 // buttons before the scene starts.
@@ -24,6 +25,7 @@
 #include "game/ChannelRecords.h"
 #include "game/ClaimRecords.h"
 #include "game/LanguageTable.h"
+#include "game/Published.h"
 #include "game/RoomRecords.h"
 #include "platform/services.h"
 #include "shell/StoredProfile.h"
@@ -158,9 +160,6 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     ClaimNotifier ClaimNotifierInstance;
 
     // ---- Live state, handler-written -----------------------------------------------------------
-    template <class T>
-    using Published = std::atomic<std::shared_ptr<const T>>;
-
     std::atomic<int> ThrownQuestionIndex{0};
     std::atomic<int> ThrownAnswerIndex{0};
     // "0": no countdown runs.
