@@ -115,7 +115,9 @@ void MainGameManager::GameOverStep() {
         return;
     }
     GameOverScreen->SetActive(true);
-    EndingMantra->PlayOneShot(EndingMantra->Clip());
+    if (EndingMantra->Clip()) {
+        EndingMantra->PlayOneShot(EndingMantra->Clip());
+    }
     for (Widget* box : RuleBoxesGameOver) {
         box->SetActive(false);
     }
@@ -158,7 +160,7 @@ void MainGameManager::QuestionAreaStep() {
             SetText(Current_AnswerText, std::move(*text));
         }
     }
-    if (DoAnswerSound.exchange(false)) {
+    if (DoAnswerSound.exchange(false) && AnswerThrowClip) {
         ThrowSound->PlayOneShot(AnswerThrowClip);
     }
     SetText(QuestionBoxText,
