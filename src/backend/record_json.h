@@ -59,7 +59,9 @@ platform::json::Value ToValue(const T& field) {
         static_assert(Record<T>, "record fields are texts, records or lists");
         v.kind = Kind::Object;
         std::apply(
-            [&](auto... f) { (v.members.emplace_back(f.name, ToValue(*f.member)), ...); },
+            [&](auto... f) {
+                (v.members.push_back(platform::json::Member{f.name, ToValue(*f.member)}), ...);
+            },
             const_cast<T&>(field).HousieFields());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
     }
     return v;

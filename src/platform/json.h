@@ -12,15 +12,22 @@ namespace housie::platform::json {
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
+struct Member;
+
 struct Value {
     Kind kind = Kind::Null;
     // Bool: "true" or "false"; Number: the lexeme as written ("40.0"); String: its UTF-8 text.
     std::string text;
-    std::vector<Value> items;                            // Array
-    std::vector<std::pair<std::string, Value>> members;  // Object, in document order
+    std::vector<Value> items;     // Array
+    std::vector<Member> members;  // Object, in document order
 
     // The member's value, or null when absent; for Object only.
     const Value* Find(std::string_view key) const;
+};
+
+struct Member {
+    std::string first;  // the key
+    Value second;
 };
 
 // Parses one JSON document; an error for anything that is not exactly one JSON value.

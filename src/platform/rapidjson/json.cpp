@@ -26,7 +26,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     }
     bool StartObject() { return Open(Kind::Object); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
-        stack_.back()->members.emplace_back(std::string(s, n), Value{});
+        stack_.back()->members.push_back(Member{std::string(s, n), Value{}});
         return true;
     }
     bool EndObject(rapidjson::SizeType) { return Close(); }
