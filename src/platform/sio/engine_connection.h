@@ -1,0 +1,76 @@
+#pragma once
+// One Engine.IO connection with its Socket.IO namespace, from the first WebSocket frame to
+// its end, without any I/O: frames and clock readings go in, frames to send, events and
+// the end of the connection come out through the listener. Keeps the heartbeat rules of
+// both protocol versions and the stage time-outs.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sio/engineio_packet.h"
+#include "platform/socketio.h"
+
+namespace housie::platform::sio {
+
+using Clock = std::chrono::steady_clock;
+
+enum class LinkEnd {
+    Lost,              // transport failure, time-out, server closed the engine: reconnect
+    ServerDisconnect,  // the server disconnected the socket: no reconnection
+    Refused,           // the server refused the namespace: no reconnection
+};
+
+class LinkListener {
+public:
+    virtual ~LinkListener() = default;
+    // A frame that goes out ahead of queued events.
+    virtual void SendControl(std::string frame) = 0;
+    virtual void NamespaceConnected() = 0;
+    virtual void Event(std::string_view name, std::optional<std::string_view> argument) = 0;
+    virtual void LinkEnded(LinkEnd end, std::string reason) = 0;
+    virtual void Note(std::string_view line) = 0;
+};
+
+class EngineConnection {
+public:
+    // How long the server may take to send its open packet and to acknowledge the namespace.
+    static constexpr std::chrono::seconds kStageTimeout{20};
+
+    EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
+                     Clock::time_point now);
+
+    void OnText(Clock::time_point now, std::string_view frame);
+    void OnBinary(Clock::time_point now, std::size_t size);
+    // Checks the deadlines and sends a due ping (protocol 3).
+    void OnTimer(Clock::time_point now);
+    // When OnTimer has something to do next.
+    Clock::time_point NextTimer() const;
+
+    bool connected() const { return state_ == State::Connected; }
+    bool ended() const { return state_ == State::Ended; }
+    std::optional<std::size_t> maxPayload() const { return open_.maxPayload; }
+
+private:
+    enum class State { AwaitOpen, AwaitNamespace, Connected, Ended };
+
+    void OnOpen(Clock::time_point now, std::string_view data);
+    void OnMessage(std::string_view data);
+    void End(LinkEnd end, std::string reason);
+    void Drop(std::string_view what, std::string_view frame);
+
+    EngineIoVersion version_;
+    std::string nsp_;
+    LinkListener& listener_;
+    State state_ = State::AwaitOpen;
+    OpenHandshake open_;
+    Clock::time_point stageDeadline_;
+    Clock::time_point heartbeatDeadline_ = Clock::time_point::max();
+    Clock::time_point nextPing_ = Clock::time_point::max();  // protocol 3
+    bool awaitingPong_ = false;
+    std::size_t binaryToSkip_ = 0;
+};
+
+}  // namespace housie::platform::sio

@@ -1,0 +1,223 @@
+#include "platform/sio/socketio_packet.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace housie::platform::sio {
+namespace {
+
+constexpr std::size_t kMaxDigits = 18;  // keeps ack ids and attachment counts in range
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a run of digits at `pos`; nullopt if there is none or it is too long.
+std::optional<std::uint64_t> ReadNumber(std::string_view text, std::size_t& pos) {
+    std::size_t start = pos;
+    std::uint64_t value = 0;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        value = value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+        ++pos;
+    }
+    if (pos == start || pos - start > kMaxDigits) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// SAX handler that records the event name and where the first argument ends. The
+// reader calls back for a scalar after consuming it, and for the end of an object or
+// array while the stream still stands on the bracket.
+class EventScanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, EventScanner> {
+public:
+    EventScanner(const rapidjson::MemoryStream& stream, std::string_view json)
+        : stream_(stream), json_(json) {}
+
+    bool Default() { return Value(); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return Value(); }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (depth_ == 1 && index_ == 0) {
+            name.assign(text, length);
+            nameEnd = stream_.Tell();
+            haveName = true;
+        }
+        return Value();
+    }
+    bool StartObject() { return Open(); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool StartArray() {
+        if (depth_ == 0) {
+            isArray = true;
+            ++depth_;
+            return true;
+        }
+        return Open();
+    }
+    bool EndArray(rapidjson::SizeType) {
+        if (depth_ == 1) {
+            --depth_;
+            return true;
+        }
+        return Close();
+    }
+
+    std::string name;
+    bool haveName = false;
+    bool isArray = false;
+    std::size_t nameEnd = 0;
+    std::optional<std::size_t> argumentEnd;
+
+private:
+    bool Open() {
+        if (depth_ == 0) {
+            return false;  // the root must be an array
+        }
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return Value(true);
+    }
+    // A value ended at the current depth.
+    bool Value(bool bracket = false) {
+        if (depth_ == 0) {
+            return false;
+        }
+        if (depth_ == 1) {
+            if (index_ == 1) {
+                std::size_t end = stream_.Tell();
+                if (bracket && end < json_.size() && (json_[end] == '}' || json_[end] == ']')) {
+                    ++end;
+                }
+                argumentEnd = end;
+            }
+            ++index_;
+        }
+        return true;
+    }
+
+    const rapidjson::MemoryStream& stream_;
+    std::string_view json_;
+    int depth_ = 0;
+    std::size_t index_ = 0;
+};
+
+std::string NamespacePrefix(std::string_view nsp) {
+    if (nsp.empty() || nsp == "/") {
+        return {};
+    }
+    std::string prefix(nsp);
+    prefix += ',';
+    return prefix;
+}
+
+bool WriteJsonString(rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>,
+                                       rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                                       rapidjson::kWriteValidateEncodingFlag>& writer,
+                     std::string_view text) {
+    return writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+}  // namespace
+
+Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
+    if (text.empty()) {
+        return Parsed<SocketPacket>::Fail("empty Socket.IO packet");
+    }
+    if (text[0] < '0' || text[0] > '6') {
+        return Parsed<SocketPacket>::Fail("unknown Socket.IO packet type");
+    }
+    SocketPacket packet;
+    packet.type = static_cast<SocketPacketType>(text[0]);
+    std::size_t pos = 1;
+    if (packet.type == SocketPacketType::BinaryEvent ||
+        packet.type == SocketPacketType::BinaryAck) {
+        auto count = ReadNumber(text, pos);
+        if (!count || pos >= text.size() || text[pos] != '-') {
+            return Parsed<SocketPacket>::Fail("binary packet without attachment count");
+        }
+        packet.attachments = static_cast<std::size_t>(*count);
+        ++pos;
+    }
+    if (pos < text.size() && text[pos] == '/') {
+        std::size_t comma = text.find(',', pos);
+        std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+        packet.nsp = text.substr(pos, end - pos);
+        pos = comma == std::string_view::npos ? text.size() : comma + 1;
+    }
+    if (pos < text.size() && IsDigit(text[pos])) {
+        packet.ackId = ReadNumber(text, pos);
+        if (!packet.ackId) {
+            return Parsed<SocketPacket>::Fail("ack id out of range");
+        }
+    }
+    packet.data = text.substr(pos);
+    return Parsed<SocketPacket>::Ok(packet);
+}
+
+Parsed<EventMessage> DecodeEvent(std::string_view json) {
+    rapidjson::MemoryStream stream(json.data(), json.size());
+    EventScanner scanner(stream, json);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag |
+                                rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseStopWhenDoneFlag;
+    rapidjson::ParseResult result = reader.Parse<kFlags>(stream, scanner);
+    if (!result) {
+        if (!scanner.isArray) {
+            return Parsed<EventMessage>::Fail("event data is not a JSON array");
+        }
+        return Parsed<EventMessage>::Fail(std::string("event data is not valid JSON: ") +
+                                          rapidjson::GetParseError_En(result.Code()));
+    }
+    std::size_t end = stream.Tell();
+    while (end < json.size() && IsJsonSpace(json[end])) {
+        ++end;
+    }
+    if (end != json.size()) {
+        return Parsed<EventMessage>::Fail("event data has text after the array");
+    }
+    if (!scanner.haveName) {
+        return Parsed<EventMessage>::Fail("event without a name");
+    }
+    EventMessage event{std::move(scanner.name), std::nullopt};
+    if (scanner.argumentEnd) {
+        std::size_t start = scanner.nameEnd;
+        while (IsJsonSpace(json[start]) || json[start] == ',') {
+            ++start;
+        }
+        event.argument = json.substr(start, *scanner.argumentEnd - start);
+    }
+    return Parsed<EventMessage>::Ok(std::move(event));
+}
+
+std::string EncodeConnect(std::string_view nsp) { return "40" + NamespacePrefix(nsp); }
+
+std::string EncodeDisconnect(std::string_view nsp) { return "41" + NamespacePrefix(nsp); }
+
+Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
+                                std::string_view text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>
+        writer(buffer);
+    writer.StartArray();
+    if (!WriteJsonString(writer, name)) {
+        return Parsed<std::string>::Fail("event name is not valid UTF-8");
+    }
+    if (!WriteJsonString(writer, text)) {
+        return Parsed<std::string>::Fail("event text is not valid UTF-8");
+    }
+    writer.EndArray();
+    std::string frame = "42" + NamespacePrefix(nsp);
+    frame.append(buffer.GetString(), buffer.GetSize());
+    return Parsed<std::string>::Ok(std::move(frame));
+}
+
+}  // namespace housie::platform::sio
