@@ -62,7 +62,7 @@ protected:
         return socket;
     }
     bool WaitConnected(int count = 1) {
-        return log_.WaitFor(count == 1 ? "connected" : "reconnected", count == 1 ? 1 : count - 1);
+        return log_.WaitFor(count == 1 ? "] connected" : "] reconnected", count == 1 ? 1 : count - 1);
     }
 
     RecordingLog log_;

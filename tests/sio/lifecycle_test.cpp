@@ -1,0 +1,187 @@
+// Disconnect and destruction from every state: connecting, handshaking, waiting to
+// reconnect, connected, and from inside a handler; and addresses that cannot be used.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/sio/socketio_client.h"
+#include "support/node_server.h"
+#include "support/recorders.h"
+
+namespace housie::platform::sio {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::NodeServer;
+using testing::NodeServerOptions;
+using testing::RecordingLog;
+using Clock = std::chrono::steady_clock;
+
+// A TCP port whose connections the kernel accepts but nobody ever answers.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            throw std::runtime_error("cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    std::string Url(const char* scheme) const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Runs `stop` and reports how long it took.
+template <class Stop>
+Clock::duration Timed(Stop stop) {
+    auto start = Clock::now();
+    stop();
+    return Clock::now() - start;
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    RecordingLog log_;
+    SocketIoFactory factory_{log_};
+};
+
+TEST_F(LifecycleTest, DisconnectWhileTheHandshakeHangs) {
+    SilentListener listener;
+    for (const char* scheme : {"ws", "wss"}) {
+        auto socket = factory_.Connect(listener.Url(scheme));
+        socket->Emit("joinuser", "{}");
+        ASSERT_TRUE(log_.WaitFor("connecting to " + listener.Url(scheme)));
+        std::this_thread::sleep_for(50ms);  // let the TCP connect complete
+        EXPECT_LT(Timed([&] { socket->Disconnect(); }), 1s) << scheme;
+        EXPECT_EQ(log_.Count("] connected"), 0);
+    }
+}
+
+TEST_F(LifecycleTest, DisconnectWhileWaitingToReconnect) {
+    NodeServer server(NodeServerOptions{});
+    auto socket = factory_.Connect(server.Url());
+    std::atomic<int> hooks{0};
+    socket->OnReconnect([&] { ++hooks; });
+    ASSERT_TRUE(log_.WaitFor("] connected"));
+    server.Kill();
+    ASSERT_TRUE(log_.WaitFor("reconnecting in"));  // default delays: about a second
+    EXPECT_LT(Timed([&] { socket->Disconnect(); }), 1s);
+    EXPECT_EQ(hooks, 0);
+}
+
+TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
+    for (const char* version : {"4", "2"}) {
+        NodeServerOptions options;
+        options.version = version;
+        NodeServer server(options);
+        SocketOptions client;
+        client.version = options.version == "4" ? EngineIoVersion::V4 : EngineIoVersion::V3;
+        auto socket = factory_.Connect(server.Url(), client);
+        ASSERT_TRUE(server.WaitFor(NodeServer::Ev("connect")));
+        EXPECT_LT(Timed([&] { socket.reset(); }), 1s);
+        ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
+        EXPECT_EQ(server.Count([](const NodeServer::Line& line) {
+                      return NodeServer::Ev("disconnect")(line) &&
+                             line["reason"] == "client namespace disconnect";
+                  }),
+                  1)
+            << version;
+    }
+}
+
+TEST_F(LifecycleTest, DisconnectFromInsideAHandler) {
+    NodeServer server(NodeServerOptions{});
+    std::unique_ptr<ISocket> socket = factory_.Connect(server.Url());
+    std::atomic<int> calls{0};
+    socket->On("e", [&](const std::optional<std::string>&) {
+        if (++calls == 10) {
+            socket->Disconnect();
+        }
+    });
+    ASSERT_TRUE(log_.WaitFor("] connected"));
+    socket->Emit("flood", R"({"n":1000})");
+    ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
+    EXPECT_EQ(calls, 10);
+    socket.reset();
+}
+
+TEST_F(LifecycleTest, DestroyedFromInsideAHandler) {
+    NodeServer server(NodeServerOptions{});
+    std::atomic<ISocket*> raw{nullptr};
+    std::atomic<int> calls{0};
+    auto socket = factory_.Connect(server.Url());
+    raw = socket.get();
+    socket->On("e", [&](const std::optional<std::string>&) {
+        if (++calls == 5) {
+            delete raw.exchange(nullptr);
+        }
+    });
+    ASSERT_TRUE(log_.WaitFor("] connected"));
+    socket.release()->Emit("flood", R"({"n":1000})");
+    ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(raw, nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyedFromAnotherThreadWhileEventsArrive) {
+    NodeServer server(NodeServerOptions{});
+    auto socket = factory_.Connect(server.Url());
+    std::atomic<int> received{0};
+    socket->On("e", [&](const std::optional<std::string>&) { ++received; });
+    ASSERT_TRUE(log_.WaitFor("] connected"));
+    socket->Emit("flood", R"({"n":100000})");
+    while (received < 100) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::thread([&] { socket.reset(); }).join();
+    int atReturn = received;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(received, atReturn);
+}
+
+TEST_F(LifecycleTest, UnusableAddressesAreLoggedAndHarmless) {
+    for (const char* url : {"", "ftp://127.0.0.1", "http://127.0.0.1:99999", "http://h/a b"}) {
+        auto socket = factory_.Connect(url);
+        socket->On("x", [](const std::optional<std::string>&) {});
+        socket->Emit("x", "y");
+        socket->Disconnect();
+    }
+    EXPECT_EQ(log_.Count("cannot connect to"), 4) << log_.Dump();
+}
+
+TEST_F(LifecycleTest, ARefusedConnectionIsRetriedWithinTheAttemptLimit) {
+    SocketOptions options;
+    options.reconnectionDelaySeconds = 0.01;
+    options.reconnectionDelayMaxSeconds = 0.02;
+    options.reconnectionAttempts = 3;
+    std::string url;
+    {
+        NodeServer server(NodeServerOptions{});
+        url = server.Url();
+    }  // nobody listens there any more
+    auto socket = factory_.Connect(url, options);
+    ASSERT_TRUE(log_.WaitFor("giving up after 3 reconnection attempts")) << log_.Dump();
+    EXPECT_EQ(log_.Count("cannot connect to 127.0.0.1"), 4) << log_.Dump();
+}
+
+}  // namespace
+}  // namespace housie::platform::sio
