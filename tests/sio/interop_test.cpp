@@ -25,8 +25,23 @@ struct Peer {
     EngineIoVersion client;
 };
 
+void PrintTo(const Peer& peer, std::ostream* out) { *out << "socket.io " << peer.server << ".x"; }
+
 std::string PrintPeer(const ::testing::TestParamInfo<Peer>& info) {
     return std::string("SocketIo") + info.param.server;
+}
+
+// Polls for a condition that another thread makes true.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 class InteropTest : public ::testing::TestWithParam<Peer> {
@@ -102,6 +117,7 @@ TEST_P(InteropTest, EmitsBeforeTheConnectionAreDeliveredOnceInOrder) {
     socket->Emit("echo", "last");
     ASSERT_TRUE(inbox_.WaitForCount(1));
     EXPECT_EQ(inbox_.Events()[0].argument, R"("last")");
+    ASSERT_TRUE(server_->WaitFor(NodeServer::EventNamed("echo")));
 
     std::vector<std::string> names;
     std::vector<std::string> texts;
@@ -169,7 +185,7 @@ TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     EXPECT_LT(std::chrono::steady_clock::now() - muted, 3s);
     ASSERT_TRUE(server_->WaitFor(NodeServer::Ev("connect"), 2)) << log_.Dump();
     ASSERT_TRUE(WaitConnected(2)) << log_.Dump();
-    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(Eventually([&] { return hooks == 1; }));
 }
 
 TEST_P(InteropTest, ServerSideDisconnectIsFinal) {

@@ -95,8 +95,10 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
         NodeServer server(options);
         SocketOptions client;
         client.version = options.version == "4" ? EngineIoVersion::V4 : EngineIoVersion::V3;
-        auto socket = factory_.Connect(server.Url(), client);
-        ASSERT_TRUE(server.WaitFor(NodeServer::Ev("connect")));
+        RecordingLog log;
+        SocketIoFactory factory(log);
+        auto socket = factory.Connect(server.Url(), client);
+        ASSERT_TRUE(log.WaitFor("] connected"));
         EXPECT_LT(Timed([&] { socket.reset(); }), 1s);
         ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
         EXPECT_EQ(server.Count([](const NodeServer::Line& line) {
@@ -111,10 +113,11 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
 TEST_F(LifecycleTest, DisconnectFromInsideAHandler) {
     NodeServer server(NodeServerOptions{});
     std::unique_ptr<ISocket> socket = factory_.Connect(server.Url());
+    ISocket* raw = socket.get();
     std::atomic<int> calls{0};
-    socket->On("e", [&](const std::optional<std::string>&) {
+    socket->On("e", [&calls, raw](const std::optional<std::string>&) {
         if (++calls == 10) {
-            socket->Disconnect();
+            raw->Disconnect();
         }
     });
     ASSERT_TRUE(log_.WaitFor("] connected"));
