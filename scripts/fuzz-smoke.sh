@@ -19,9 +19,13 @@ status=0
 while IFS= read -r target; do
     name=$(basename "$target")
     mkdir -p "$work/$name"
+    # Seed inputs, if the target's folder keeps them in corpus/ (read only: new units go
+    # to the first, temporary folder).
+    seeds=$root/fuzz/$(basename "$(dirname "$target")")/corpus
+    [ -d "$seeds" ] || seeds=
     echo "== $name: ${seconds}s"
     if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "$work/$name" >"$work/$name.log" 2>&1); then
+            -print_final_stats=1 "$work/$name" $seeds >"$work/$name.log" 2>&1); then
         tail -n 60 "$work/$name.log"
         status=1
     else

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace housie::platform::sio;
+using housie::platform::EngineIoVersion;
 
 void Require(bool condition) {
     if (!condition) {

@@ -35,7 +35,8 @@ TEST(OpenHandshakeTest, ReadsBothProtocolForms) {
     EXPECT_EQ(v4->pingInterval.count(), 25000);
     EXPECT_EQ(v4->pingTimeout.count(), 20000);
     EXPECT_EQ(v4->maxPayload, 1000000u);
-    auto v3 = ParseOpenHandshake(R"({"sid":"x","upgrades":[],"pingInterval":100,"pingTimeout":50})");
+    auto v3 =
+        ParseOpenHandshake(R"({"sid":"x","upgrades":[],"pingInterval":100,"pingTimeout":50})");
     ASSERT_TRUE(v3) << v3.error();
     EXPECT_FALSE(v3->maxPayload);
 }
@@ -83,7 +84,11 @@ TEST(SocketPacketTest, DecodesHeaders) {
         {R"(2/chat,7["a"])", SocketPacketType::Event, "/chat", 7, 0, R"(["a"])"},
         {R"(3/chat,0[])", SocketPacketType::Ack, "/chat", 0, 0, "[]"},
         {R"(4{"message":"no"})", SocketPacketType::ConnectError, "/", {}, 0, R"({"message":"no"})"},
-        {R"(51-["a",{"_placeholder":true,"num":0}])", SocketPacketType::BinaryEvent, "/", {}, 1,
+        {R"(51-["a",{"_placeholder":true,"num":0}])",
+         SocketPacketType::BinaryEvent,
+         "/",
+         {},
+         1,
          R"(["a",{"_placeholder":true,"num":0}])"},
         {R"(62-/x,3[])", SocketPacketType::BinaryAck, "/x", 3, 2, "[]"},
     };
@@ -99,8 +104,8 @@ TEST(SocketPacketTest, DecodesHeaders) {
 }
 
 TEST(SocketPacketTest, RejectsBadHeaders) {
-    for (const char* text : {"", "7", "a", "5[\"a\"]", "5x-[]", "51[]",
-                             "21234567890123456789[\"a\"]"}) {
+    for (const char* text :
+         {"", "7", "a", "5[\"a\"]", "5x-[]", "51[]", "21234567890123456789[\"a\"]"}) {
         auto packet = DecodeSocketPacket(text);
         EXPECT_FALSE(packet) << text;
         EXPECT_FALSE(packet.error().empty()) << text;
@@ -177,7 +182,8 @@ TEST(EncodeTest, WritesNamespaceAwareFrames) {
     EXPECT_EQ(EncodeDisconnect("/admin"), "41/admin,");
     auto frame = EncodeEvent("/", "joinuser", R"({"user_id":"42","room_id":"7","room_no":"3"})");
     ASSERT_TRUE(frame);
-    EXPECT_EQ(*frame, R"(42["joinuser","{\"user_id\":\"42\",\"room_id\":\"7\",\"room_no\":\"3\"}"])");
+    EXPECT_EQ(*frame,
+              R"(42["joinuser","{\"user_id\":\"42\",\"room_id\":\"7\",\"room_no\":\"3\"}"])");
     EXPECT_EQ(*EncodeEvent("/x", "e", "a\nb\\\x01"), "42/x,[\"e\",\"a\\nb\\\\\\u0001\"]");
     EXPECT_EQ(*EncodeEvent("/", "e", "ગુ"), "42[\"e\",\"ગુ\"]");
 }
@@ -188,8 +194,8 @@ TEST(EncodeTest, RefusesInvalidUtf8) {
 }
 
 TEST(EncodeTest, RoundTripsThroughTheDecoder) {
-    for (std::string text : {""s, "plain"s, "{\"a\":[1,2]}"s, "quote\" back\\ tab\t nul\0 end"s,
-                             "हिन्दी"s}) {
+    for (std::string text :
+         {""s, "plain"s, "{\"a\":[1,2]}"s, "quote\" back\\ tab\t nul\0 end"s, "हिन्दी"s}) {
         auto frame = EncodeEvent("/", "e", text);
         ASSERT_TRUE(frame);
         auto packet = DecodeEnginePacket(*frame);

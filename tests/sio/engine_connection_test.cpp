@@ -35,10 +35,11 @@ struct Recorder : LinkListener {
 
 constexpr const char* kOpenV4 =
     R"(0{"sid":"s","upgrades":[],"pingInterval":1000,"pingTimeout":500,"maxPayload":100})";
-constexpr const char* kOpenV3 = R"(0{"sid":"s","upgrades":[],"pingInterval":1000,"pingTimeout":500})";
+constexpr const char* kOpenV3 =
+    R"(0{"sid":"s","upgrades":[],"pingInterval":1000,"pingTimeout":500})";
 
 class EngineConnectionTest : public ::testing::Test {
-protected:
+  protected:
     EngineConnection& Start(EngineIoVersion version, std::string nsp = "/") {
         connection_.emplace(version, std::move(nsp), recorder_, now_);
         return *connection_;
@@ -205,14 +206,16 @@ TEST_F(EngineConnectionTest, AFirstPacketOtherThanOpenEndsTheLink) {
 TEST_F(EngineConnectionTest, BadFramesAreLoggedAndDropped) {
     auto& c = Connected(EngineIoVersion::V4);
     const char* frames[] = {
-        "",       "9",           "4",           "47",         R"(42["a",)", R"(42{"a":1})",
-        "42[1]",  R"(43["x"])",  R"(0{"sid":"again","pingInterval":1,"pingTimeout":1})",
-        "40",     "3",           R"(452-["bin",{"_placeholder":true,"num":0}])",
+        "",      "9",          "4",
+        "47",    R"(42["a",)", R"(42{"a":1})",
+        "42[1]", R"(43["x"])", R"(0{"sid":"again","pingInterval":1,"pingTimeout":1})",
+        "40",    "3",          R"(452-["bin",{"_placeholder":true,"num":0}])",
     };
     for (const char* frame : frames) {
         recorder_.notes.clear();
         c.OnText(now_, frame);
-        EXPECT_EQ(recorder_.notes.size(), 1u) << frame << ": " << ::testing::PrintToString(recorder_.notes);
+        EXPECT_EQ(recorder_.notes.size(), 1u)
+            << frame << ": " << ::testing::PrintToString(recorder_.notes);
         EXPECT_EQ(recorder_.ends, 0) << frame;
     }
     // The two attachments of the binary event are skipped silently, a third is reported.

@@ -25,7 +25,9 @@ struct Peer {
     EngineIoVersion client;
 };
 
-void PrintTo(const Peer& peer, std::ostream* out) { *out << "socket.io " << peer.server << ".x"; }
+void PrintTo(const Peer& peer, std::ostream* out) {
+    *out << "socket.io " << peer.server << ".x";
+}
 
 std::string PrintPeer(const ::testing::TestParamInfo<Peer>& info) {
     return std::string("SocketIo") + info.param.server;
@@ -45,7 +47,7 @@ bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
 }
 
 class InteropTest : public ::testing::TestWithParam<Peer> {
-protected:
+  protected:
     NodeServerOptions ServerOptions() const {
         NodeServerOptions options;
         options.version = GetParam().server;
@@ -77,7 +79,8 @@ protected:
         return socket;
     }
     bool WaitConnected(int count = 1) {
-        return log_.WaitFor(count == 1 ? "] connected" : "] reconnected", count == 1 ? 1 : count - 1);
+        return log_.WaitFor(count == 1 ? "] connected" : "] reconnected",
+                            count == 1 ? 1 : count - 1);
     }
 
     RecordingLog log_;
@@ -129,7 +132,8 @@ TEST_P(InteropTest, EmitsBeforeTheConnectionAreDeliveredOnceInOrder) {
         }
         return false;
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"joinuser", "checkallowclaimuser", "third", "echo"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"joinuser", "checkallowclaimuser", "third", "echo"}));
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], join);
     EXPECT_EQ(texts[1], "ગુજરાતી \"quoted\" \\ हिन्दी");
@@ -214,8 +218,8 @@ TEST_P(InteropTest, UsesTheNamespaceOfTheUrl) {
     ASSERT_TRUE(inbox_.WaitForCount(1));
     EXPECT_EQ(inbox_.Events()[0].argument, R"({"count":"game"})");
     EXPECT_EQ(server_->Count([](const NodeServer::Line& line) {
-                  return NodeServer::Ev("connect")(line) && line["nsp"] == "/game";
-              }),
+        return NodeServer::Ev("connect")(line) && line["nsp"] == "/game";
+    }),
               1);
     // A protocol 3 server connects "/" by itself; no second "/" connection is made.
     EXPECT_LE(server_->Count(NodeServer::Ev("connect")), 2);
@@ -225,8 +229,15 @@ TEST_P(InteropTest, SurvivesMalformedFrames) {
     StartServer();
     auto socket = Connect({"counter"});
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
-    const char* frames[] = {"9", "", "4", "42[\\\"unterminated", "42{}", "42[1]",
-                            "452-[\\\"bin\\\",{}]", "4/nowhere,2[\\\"x\\\"]", "0{}"};
+    const char* frames[] = {"9",
+                            "",
+                            "4",
+                            "42[\\\"unterminated",
+                            "42{}",
+                            "42[1]",
+                            "452-[\\\"bin\\\",{}]",
+                            "4/nowhere,2[\\\"x\\\"]",
+                            "0{}"};
     for (const char* frame : frames) {
         server_->Command(std::string(R"({"cmd":"raw","data":")") + frame + "\"}");
     }

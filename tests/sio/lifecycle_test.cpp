@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 // A TCP port whose connections the kernel accepts but nobody ever answers.
 class SilentListener {
-public:
+  public:
     SilentListener() {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -45,7 +45,7 @@ public:
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -59,7 +59,7 @@ Clock::duration Timed(Stop stop) {
 }
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     RecordingLog log_;
     SocketIoFactory factory_{log_};
 };
@@ -102,9 +102,9 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
         EXPECT_LT(Timed([&] { socket.reset(); }), 1s);
         ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
         EXPECT_EQ(server.Count([](const NodeServer::Line& line) {
-                      return NodeServer::Ev("disconnect")(line) &&
-                             line["reason"] == "client namespace disconnect";
-                  }),
+            return NodeServer::Ev("disconnect")(line) &&
+                   line["reason"] == "client namespace disconnect";
+        }),
                   1)
             << version;
     }

@@ -21,7 +21,7 @@ using testing::NodeServerOptions;
 using testing::RecordingLog;
 
 class TlsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/housie-sio-tls-XXXXXX";
         dir_ = ::mkdtemp(pattern);

@@ -26,8 +26,7 @@ TEST(ServerUrlTest, ReadsAddresses) {
          "/socket.io/?EIO=4&transport=websocket"},
         {"HTTPS://Game.Example.org", true, "game.example.org", "443", "game.example.org", "/",
          "/socket.io/?EIO=4&transport=websocket"},
-        {"ws://h:80/chat", false, "h", "80", "h", "/chat",
-         "/socket.io/?EIO=4&transport=websocket"},
+        {"ws://h:80/chat", false, "h", "80", "h", "/chat", "/socket.io/?EIO=4&transport=websocket"},
         {"wss://h:8443/?token=abc#frag", true, "h", "8443", "h:8443", "/",
          "/socket.io/?EIO=4&transport=websocket&token=abc"},
         {"http://[::1]:3000/ns?x=1", false, "::1", "3000", "[::1]:3000", "/ns",
@@ -76,8 +75,8 @@ TEST(BackoffTest, SpreadsLikeTheReferenceClient) {
         double random;
         long long first;
     };
-    for (auto c : {Case{0.0, 1000}, Case{0.05, 975}, Case{0.15, 1075}, Case{0.999, 1499},
-                   Case{0.8, 600}}) {
+    for (auto c :
+         {Case{0.0, 1000}, Case{0.05, 975}, Case{0.15, 1075}, Case{0.999, 1499}, Case{0.8, 600}}) {
         Backoff backoff(1.0, 5.0, 0.5);
         EXPECT_EQ(backoff.Next(c.random).count(), c.first) << c.random;
     }

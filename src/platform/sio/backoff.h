@@ -7,7 +7,7 @@
 namespace housie::platform::sio {
 
 class Backoff {
-public:
+  public:
     Backoff(double minSeconds, double maxSeconds, double randomization);
 
     // The delay of the next attempt; `random` is uniform in [0, 1).
@@ -16,7 +16,7 @@ public:
     void Reset() { attempts_ = 0; }
     int attempts() const { return attempts_; }
 
-private:
+  private:
     double minMs_;
     double maxMs_;
     double randomization_;

@@ -26,7 +26,7 @@
 namespace housie::platform::sio {
 
 class ClientCore final : public SessionOwner {
-public:
+  public:
     ClientCore(ILog& log, std::string url, const SocketOptions& options);
 
     // Runs the I/O context until the socket has ended for good. On the I/O thread.
@@ -52,7 +52,7 @@ public:
     bool TakeOutbox(std::string& frame) override;
     void Log(std::string_view line) override;
 
-private:
+  private:
     void StartSession();
     void Shutdown();
     void Invoke(const std::function<void()>& call, std::string_view event);

@@ -22,12 +22,14 @@ std::string Excerpt(std::string_view frame) {
     return out;
 }
 
-std::string Millis(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
+std::string Millis(std::chrono::milliseconds ms) {
+    return std::to_string(ms.count()) + " ms";
+}
 
 }  // namespace
 
-EngineConnection::EngineConnection(EngineIoVersion version, std::string nsp,
-                                   LinkListener& listener, Clock::time_point now)
+EngineConnection::EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
+                                   Clock::time_point now)
     : version_(version),
       nsp_(std::move(nsp)),
       listener_(listener),
@@ -173,8 +175,8 @@ void EngineConnection::OnTimer(Clock::time_point now) {
             return;
         case State::AwaitOpen:
             if (now >= stageDeadline_) {
-                End(LinkEnd::Lost, "no open packet within " +
-                                       std::to_string(kStageTimeout.count()) + " s");
+                End(LinkEnd::Lost,
+                    "no open packet within " + std::to_string(kStageTimeout.count()) + " s");
             }
             return;
         case State::AwaitNamespace:

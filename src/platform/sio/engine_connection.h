@@ -24,7 +24,7 @@ enum class LinkEnd {
 };
 
 class LinkListener {
-public:
+  public:
     virtual ~LinkListener() = default;
     // A frame that goes out ahead of queued events.
     virtual void SendControl(std::string frame) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class EngineConnection {
-public:
+  public:
     // How long the server may take to send its open packet and to acknowledge the namespace.
     static constexpr std::chrono::seconds kStageTimeout{20};
 
@@ -53,7 +53,7 @@ public:
     bool ended() const { return state_ == State::Ended; }
     std::optional<std::size_t> maxPayload() const { return open_.maxPayload; }
 
-private:
+  private:
     enum class State { AwaitOpen, AwaitNamespace, Connected, Ended };
 
     void OnOpen(Clock::time_point now, std::string_view data);

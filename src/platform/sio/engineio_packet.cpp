@@ -10,11 +10,10 @@ constexpr std::int64_t kMaxIntervalMs = 24LL * 60 * 60 * 1000;
 
 std::optional<std::int64_t> PositiveInteger(const rapidjson::Value& object, const char* key,
                                             std::int64_t max) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsInt64()) {
+    if (!object.HasMember(key) || !object[key].IsInt64()) {
         return std::nullopt;
     }
-    std::int64_t value = it->value.GetInt64();
+    std::int64_t value = object[key].GetInt64();
     if (value <= 0 || value > max) {
         return std::nullopt;
     }
@@ -36,8 +35,8 @@ Parsed<EnginePacket> DecodeEnginePacket(std::string_view frame) {
 
 Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
-        json.data(), json.size());
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(json.data(),
+                                                                                      json.size());
     if (doc.HasParseError()) {
         return Parsed<OpenHandshake>::Fail(std::string("open packet is not JSON: ") +
                                            rapidjson::GetParseError_En(doc.GetParseError()));
@@ -46,11 +45,10 @@ Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json) {
         return Parsed<OpenHandshake>::Fail("open packet is not a JSON object");
     }
     OpenHandshake open;
-    auto sid = doc.FindMember("sid");
-    if (sid == doc.MemberEnd() || !sid->value.IsString() || sid->value.GetStringLength() == 0) {
+    if (!doc.HasMember("sid") || !doc["sid"].IsString() || doc["sid"].GetStringLength() == 0) {
         return Parsed<OpenHandshake>::Fail("open packet without sid");
     }
-    open.sid.assign(sid->value.GetString(), sid->value.GetStringLength());
+    open.sid.assign(doc["sid"].GetString(), doc["sid"].GetStringLength());
     auto interval = PositiveInteger(doc, "pingInterval", kMaxIntervalMs);
     auto timeout = PositiveInteger(doc, "pingTimeout", kMaxIntervalMs);
     if (!interval || !timeout) {

@@ -9,7 +9,7 @@ namespace housie::platform::sio {
 
 template <class T>
 class Parsed {
-public:
+  public:
     static Parsed Ok(T value) { return Parsed(std::move(value), {}); }
     static Parsed Fail(std::string reason) { return Parsed(std::nullopt, std::move(reason)); }
 
@@ -20,7 +20,7 @@ public:
     // Why decoding failed; empty on success.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Parsed(std::optional<T> value, std::string error)
         : value_(std::move(value)), error_(std::move(error)) {}
     std::optional<T> value_;

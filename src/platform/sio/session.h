@@ -16,7 +16,7 @@
 namespace housie::platform::sio {
 
 class SessionOwner {
-public:
+  public:
     virtual ~SessionOwner() = default;
     virtual void SessionConnected() = 0;
     virtual void SessionEvent(std::string_view name, std::optional<std::string_view> argument) = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class Session {
-public:
+  public:
     virtual ~Session() = default;
     virtual void Start() = 0;
     // New event frames are queued.

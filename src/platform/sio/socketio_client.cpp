@@ -15,7 +15,7 @@ namespace {
 constexpr auto kJoinWait = kCloseTimeout + std::chrono::milliseconds(1000);
 
 class SocketIoClient final : public ISocket {
-public:
+  public:
     SocketIoClient(ILog& log, const std::string& url, const SocketOptions& options)
         : core_(std::make_shared<ClientCore>(log, url, options)),
           thread_([core = core_]() mutable {
@@ -63,7 +63,7 @@ public:
         core_->Release();
     }
 
-private:
+  private:
     std::shared_ptr<ClientCore> core_;
     std::thread thread_;
     const std::thread::id ioThread_;

@@ -10,14 +10,14 @@
 namespace housie::platform::sio {
 
 class SocketIoFactory final : public ISocketFactory {
-public:
+  public:
     // `log` receives the client's diagnostic lines and must outlive every socket.
     explicit SocketIoFactory(ILog& log) : log_(log) {}
 
     std::unique_ptr<ISocket> Connect(const std::string& url,
                                      const SocketOptions& options = {}) override;
 
-private:
+  private:
     ILog& log_;
 };
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kMaxDigits = 18;  // keeps ack ids and attachment counts in range
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads a run of digits at `pos`; nullopt if there is none or it is too long.
 std::optional<std::uint64_t> ReadNumber(std::string_view text, std::size_t& pos) {
@@ -27,13 +29,15 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text, std::size_t& pos)
     return value;
 }
 
-bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // SAX handler that records the event name and where the first argument ends. The
 // reader calls back for a scalar after consuming it, and for the end of an object or
 // array while the stream still stands on the bracket.
 class EventScanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, EventScanner> {
-public:
+  public:
     EventScanner(const rapidjson::MemoryStream& stream, std::string_view json)
         : stream_(stream), json_(json) {}
 
@@ -71,7 +75,7 @@ public:
     std::size_t nameEnd = 0;
     std::optional<std::size_t> argumentEnd;
 
-private:
+  private:
     bool Open() {
         if (depth_ == 0) {
             return false;  // the root must be an array
@@ -116,10 +120,10 @@ std::string NamespacePrefix(std::string_view nsp) {
     return prefix;
 }
 
-bool WriteJsonString(rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>,
-                                       rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                                       rapidjson::kWriteValidateEncodingFlag>& writer,
-                     std::string_view text) {
+bool WriteJsonString(
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>& writer,
+    std::string_view text) {
     return writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
@@ -164,10 +168,9 @@ Parsed<EventMessage> DecodeEvent(std::string_view json) {
     rapidjson::MemoryStream stream(json.data(), json.size());
     EventScanner scanner(stream, json);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseStopWhenDoneFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
     rapidjson::ParseResult result = reader.Parse<kFlags>(stream, scanner);
     if (!result) {
         if (!scanner.isArray) {
@@ -197,9 +200,13 @@ Parsed<EventMessage> DecodeEvent(std::string_view json) {
     return Parsed<EventMessage>::Ok(std::move(event));
 }
 
-std::string EncodeConnect(std::string_view nsp) { return "40" + NamespacePrefix(nsp); }
+std::string EncodeConnect(std::string_view nsp) {
+    return "40" + NamespacePrefix(nsp);
+}
 
-std::string EncodeDisconnect(std::string_view nsp) { return "41" + NamespacePrefix(nsp); }
+std::string EncodeDisconnect(std::string_view nsp) {
+    return "41" + NamespacePrefix(nsp);
+}
 
 Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
                                 std::string_view text) {

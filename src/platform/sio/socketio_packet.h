@@ -48,7 +48,6 @@ Parsed<EventMessage> DecodeEvent(std::string_view json);
 std::string EncodeConnect(std::string_view nsp);
 std::string EncodeDisconnect(std::string_view nsp);
 // An event with one JSON string argument; fails if name or text is not valid UTF-8.
-Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
-                                std::string_view text);
+Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name, std::string_view text);
 
 }  // namespace housie::platform::sio

@@ -19,7 +19,9 @@ bool IsSafeTargetText(std::string_view text) {
                        [](unsigned char c) { return c > 0x20 && c < 0x7f; });
 }
 
-bool IsHostChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_'; }
+bool IsHostChar(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_';
+}
 
 }  // namespace
 
@@ -81,9 +83,8 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
     if (port.empty()) {
         address.port = address.secure ? "443" : "80";
     } else {
-        bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) {
-                          return c >= '0' && c <= '9';
-                      });
+        bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
         int value = digits ? std::stoi(std::string(port)) : 0;
         if (value < 1 || value > 65535) {
             return Result::Fail("invalid port");

@@ -16,7 +16,7 @@ struct ServerAddress {
     std::string port;        // decimal
     std::string hostHeader;  // host[:port] as sent in the handshake
     std::string nsp = "/";
-    std::string query;       // the URL's own query, without '?'
+    std::string query;  // the URL's own query, without '?'
 };
 
 Parsed<ServerAddress> ParseServerUrl(std::string_view url);

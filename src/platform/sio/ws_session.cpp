@@ -38,9 +38,9 @@ template <bool kSecure>
 class WsSession final : public Session,
                         public LinkListener,
                         public std::enable_shared_from_this<WsSession<kSecure>> {
-public:
-    using Stream = std::conditional_t<kSecure, beast::ssl_stream<beast::tcp_stream>,
-                                      beast::tcp_stream>;
+  public:
+    using Stream =
+        std::conditional_t<kSecure, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
     WsSession(net::io_context& io, net::ssl::context* tls, const ServerAddress& address,
               const SocketOptions& options, SessionOwner& owner)
@@ -111,7 +111,7 @@ public:
     void LinkEnded(LinkEnd end, std::string reason) override { End(end, std::move(reason)); }
     void Note(std::string_view line) override { owner_.Log(line); }
 
-private:
+  private:
     static websocket::stream<Stream> MakeStream(net::io_context& io, net::ssl::context* tls) {
         if constexpr (kSecure) {
             return websocket::stream<Stream>(io, *tls);
@@ -204,9 +204,7 @@ private:
         ArmTimer();
     }
 
-    void Read() {
-        ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::OnRead, Self()));
-    }
+    void Read() { ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::OnRead, Self())); }
 
     void OnRead(error_code ec, std::size_t) {
         if (ended_) {

@@ -16,7 +16,9 @@ extern char** environ;
 namespace housie::testing {
 namespace {
 
-std::string NodeDir() { return HOUSIE_SIO_NODE_DIR; }
+std::string NodeDir() {
+    return HOUSIE_SIO_NODE_DIR;
+}
 
 void WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -41,7 +43,9 @@ NodeServer::NodeServer(NodeServerOptions options) : options_(std::move(options))
     Start(0);
 }
 
-NodeServer::~NodeServer() { Kill(); }
+NodeServer::~NodeServer() {
+    Kill();
+}
 
 std::string NodeServer::Url(const std::string& scheme, const std::string& path) const {
     return scheme + "://127.0.0.1:" + std::to_string(port_) + path;

@@ -26,7 +26,7 @@ struct NodeServerOptions {
 };
 
 class NodeServer {
-public:
+  public:
     using Line = rapidjson::Document;
     using Match = std::function<bool(const Line&)>;
 
@@ -55,7 +55,7 @@ public:
     static Match Ev(std::string ev);
     static Match EventNamed(std::string name);
 
-private:
+  private:
     void Start(int port);
     void ReadLines(int fd);
 

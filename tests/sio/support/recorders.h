@@ -13,9 +13,8 @@
 
 namespace housie::testing {
 
-
 class RecordingLog final : public platform::ILog {
-public:
+  public:
     void Write(std::string_view label, std::string_view text) override {
         std::lock_guard lock(mutex_);
         lines_.push_back(std::string(label) + std::string(text));
@@ -41,7 +40,7 @@ public:
         return all;
     }
 
-private:
+  private:
     int CountLocked(std::string_view part) const {
         int n = 0;
         for (const auto& line : lines_) {
@@ -61,7 +60,7 @@ struct ReceivedEvent {
 };
 
 class EventInbox {
-public:
+  public:
     void Add(std::string name, const std::optional<std::string>& argument) {
         std::lock_guard lock(mutex_);
         events_.push_back({std::move(name), argument});
@@ -77,7 +76,7 @@ public:
         return events_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<ReceivedEvent> events_;
