@@ -10,12 +10,20 @@ const std::string kToken = "tok3nAAAABBBBCCCCDDDDEEEEFFFFGGGG";
 
 struct ProfileTest : ::testing::Test {
     MenuWorld w;
-    // Fills the registration form with valid values.
+    // Fills the registration form as a player would: tap each field, type, tap the toggle.
     void FillForm(const std::string& mobile = kMobile, const std::string& paytm = "") {
-        w.Input("RegisterScreen/UsernameInput") = "Asha Patel";
-        w.Input("RegisterScreen/Mobile_Number_Input") = mobile;
-        w.Input("RegisterScreen/Paytm_Number_Input") = paytm;
-        w.W("RegisterScreen/TermsCondition").toggle->on = true;
+        const std::pair<const char*, std::string> fields[] = {
+            {"RegisterScreen/UsernameInput", "Asha Patel"},
+            {"RegisterScreen/Mobile_Number_Input", mobile},
+            {"RegisterScreen/Paytm_Number_Input", paytm},
+        };
+        for (const auto& [path, text] : fields) {
+            w.p.Press(w.W(path));
+            w.p.Type(text);
+            ASSERT_EQ(w.Input(path), text) << path;
+        }
+        w.p.Press(w.W("RegisterScreen/TermsCondition"));
+        ASSERT_TRUE(w.W("RegisterScreen/TermsCondition").toggle->on);
     }
 };
 
