@@ -117,7 +117,7 @@ void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) 
         box.Child(kClaimButton)->button->interactable =
             *rule == kRuleCount && LastClaimedRuleID != "6";
     }
-    FillNameList(*box.Child(kNames), entry.users, false);
+    FillNameList(*box.Child(kNames), entry.users, NameLabels::AsTemplate);
 }
 
 void MainGameManager::ApplyClaimLimits(Widget& box) {
@@ -145,7 +145,7 @@ void MainGameManager::ApplyClaimLimits(Widget& box) {
 }
 
 void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBody>& users,
-                                   bool switchLabelsOn) {
+                                   NameLabels labels) {
     Widget& container = *nameList.Child(0)->Child(0);
     const Widget& nameTemplate = *container.Child(0);
     for (std::size_t i = 0; i < container.ChildCount(); ++i) {
@@ -159,7 +159,7 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
         Widget& copy = Widget::Instantiate(nameTemplate, container);
         copy.layout.top += row * static_cast<float>(k);
         copy.layout.bottom += row * static_cast<float>(k);
-        if (switchLabelsOn) {
+        if (labels == NameLabels::SwitchedOn) {
             copy.text->enabled = true;
         }
         copy.text->text = users[k].user_name;
@@ -187,7 +187,7 @@ platform::Task<> MainGameManager::GetWinnerListGameOverCo() {
         Widget& box = *RuleBoxesGameOver[*rule - 1];
         box.SetActive(true);
         SetText(*box.Child(kGameOverRuleName), entry.rule_name);
-        FillNameList(*box.Child(kGameOverNames), entry.users, true);
+        FillNameList(*box.Child(kGameOverNames), entry.users, NameLabels::SwitchedOn);
     }
 }
 

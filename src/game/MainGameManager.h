@@ -226,8 +226,9 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     // Claim board helpers.
     void FillClaimBox(const GetClaimedUserListResponseData& entry);
     void ApplyClaimLimits(platform::Widget& box);
+    enum class NameLabels { AsTemplate, SwitchedOn };
     static void FillNameList(platform::Widget& nameList, const std::vector<usersInBody>& users,
-                             bool switchLabelsOn);
+                             NameLabels labels);
 
     struct Cached {
         int index = -1;

@@ -15,14 +15,15 @@ namespace {
 constexpr float kNameRow = 36;
 
 // A winner-name list: list / viewport / container, whose first child is the hidden name label
-// that every name is copied from. `labelOn` false switches the template's label off too.
-Widget& NameList(Widget& box, Layout layout, bool labelOn) {
+// that every name is copied from.
+enum class TemplateLabel { On, Off };
+Widget& NameList(Widget& box, Layout layout, TemplateLabel label) {
     Widget& list = box.Add("Winners", layout);
     Widget& viewport = list.Add("Viewport", Layout::Fill());
     Widget& container = viewport.Add("Names", Layout::Fill());
     Widget& name = kit::Text(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
                              style::kFontBody, 28, style::kInk, TextAlign::Left);
-    name.text->enabled = labelOn;
+    name.text->enabled = label == TemplateLabel::On;
     name.SetActive(false);
     return list;
 }
@@ -45,7 +46,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     kit::Text(box, "ClaimedCaption", At(460, 80, 160, 50), "Claimed", style::kFontBody, 30,
               style::kGrey);
     kit::Text(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
-    NameList(box, At(20, 140, 720, 100), true);
+    NameList(box, At(20, 140, 720, 100), TemplateLabel::On);
     box.SetActive(false);
     return box;
 }
@@ -56,7 +57,8 @@ Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
     kit::Text(box, "RuleName", At(20, 10, 980, 56),
               m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
               style::kBrand, TextAlign::Left);
-    NameList(box, At(20, 70, 980, 135), false);
+    // The game-over screen switches each name's label on itself.
+    NameList(box, At(20, 70, 980, 135), TemplateLabel::Off);
     box.SetActive(false);
     return box;
 }

@@ -36,17 +36,17 @@ std::string RoomUrl() {
     return backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
 }
 
-GetRoomDetailsResponse MakeRoom(const RoomSpec& spec) {
+GetRoomDetailsResponse MakeRoom(const RoomShape& shape) {
     GetRoomDetailsResponse room;
     room.error = "false";
     room.message = "Room found";
-    room.body.room_no = spec.roomNo;
-    room.body.room_id = spec.roomId;
-    room.body.language = spec.language;
-    for (int i = 0; i < spec.questions; ++i) {
+    room.body.room_no = shape.roomNo;
+    room.body.room_id = shape.roomId;
+    room.body.language = shape.language;
+    for (int i = 0; i < shape.questions; ++i) {
         room.body.questions.push_back({"Question " + std::to_string(i), "q" + std::to_string(i)});
     }
-    const int answers = spec.answers < 0 ? spec.questions : spec.answers;
+    const int answers = shape.answers < 0 ? shape.questions : shape.answers;
     for (int i = 0; i < answers; ++i) {
         room.body.answer.push_back({"Answer " + std::to_string(i), "a" + std::to_string(i)});
     }
@@ -54,8 +54,8 @@ GetRoomDetailsResponse MakeRoom(const RoomSpec& spec) {
     return room;
 }
 
-std::string RoomJson(const RoomSpec& spec) {
-    return backend::ToJson(MakeRoom(spec));
+std::string RoomJson(const RoomShape& shape) {
+    return backend::ToJson(MakeRoom(shape));
 }
 
 std::vector<int> IdentityDraws() {
@@ -111,8 +111,8 @@ void GameTest::LoadRoom(const std::string& roomJson, const std::vector<int>& bla
     p.Frame();  // the room answer arrives
 }
 
-void GameTest::StartGame(const RoomSpec& spec) {
-    LoadRoom(RoomJson(spec));
+void GameTest::StartGame(const RoomShape& shape) {
+    LoadRoom(RoomJson(shape));
     p.RunFor(1.0);
 }
 

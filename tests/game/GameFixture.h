@@ -30,7 +30,7 @@ class BracketConverter final : public EightBitConverter::IConverter {
     std::vector<std::string> seen;
 };
 
-struct RoomSpec {
+struct RoomShape {
     int questions = 25;
     int answers = -1;  // -1: as many as questions
     std::string language = "en";
@@ -39,8 +39,8 @@ struct RoomSpec {
 };
 
 // Question i has id "q<i>" and text "Question <i>"; answer i "a<i>" and "Answer <i>".
-GetRoomDetailsResponse MakeRoom(const RoomSpec& spec);
-std::string RoomJson(const RoomSpec& spec);
+GetRoomDetailsResponse MakeRoom(const RoomShape& shape);
+std::string RoomJson(const RoomShape& shape);
 
 // Blank cells {0, 5, 10, 14, 18}: the answer cells are 1-4, 6-9, 11-13, 15-17 and 19.
 inline const std::vector<int> kBlanks{0, 5, 10, 14, 18};
@@ -59,7 +59,7 @@ class GameTest : public ::testing::Test {
     void LoadRoom(const std::string& roomJson, const std::vector<int>& blanks = kBlanks,
                   const std::vector<int>& draws = IdentityDraws());
     // LoadRoom, then one second for the ticket to be written.
-    void StartGame(const RoomSpec& spec = {});
+    void StartGame(const RoomShape& shape = {});
 
     // Runs frames until the next one would be at or after `due`.
     void RunUntilJustBefore(platform::Micros due);
