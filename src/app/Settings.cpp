@@ -13,7 +13,7 @@ namespace {
 struct Flag {
     const char* name;  // without the leading "--"
     const char* env;
-    const char* arg;   // null: a switch
+    const char* arg;  // null: a switch
     const char* help;
     std::function<std::optional<std::string>(Settings&, const std::string&)> apply;
 };
@@ -39,7 +39,8 @@ const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
         {"base-url", "HOUSIE_BASE_URL", "URL", "backend base address (ends in housie-api/public/)",
          SetEndpoint<&E::baseUrl>},
-        {"socket-url", "HOUSIE_SOCKET_URL", "URL", "Socket.IO game server", SetEndpoint<&E::socketUrl>},
+        {"socket-url", "HOUSIE_SOCKET_URL", "URL", "Socket.IO game server",
+         SetEndpoint<&E::socketUrl>},
         {"know-more-url", "HOUSIE_KNOW_MORE_URL", "URL", "\"know more\" page",
          SetEndpoint<&E::knowMoreUrl>},
         {"support-url", "HOUSIE_SUPPORT_URL", "URL", "support chat link",

@@ -20,9 +20,9 @@ struct Settings {
     std::optional<double> seconds;  // quit after this long on the clock in use
     std::string screenshotsDir;
     PushMode push = PushMode::Available;
-    std::string pushToken;  // empty: the token kept in the data directory
+    std::string pushToken;   // empty: the token kept in the data directory
     int socketProtocol = 4;  // Engine.IO version: 4, or 3 for servers 2.x
-    bool autoplay = false;  // play by itself, for demos and the headless run
+    bool autoplay = false;   // play by itself, for demos and the headless run
     bool help = false;
 };
 

@@ -1,8 +1,8 @@
+#include "app/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "app/Settings.h"
 
 namespace housie::app {
 namespace {
@@ -54,10 +54,10 @@ TEST(SettingsTest, BadInputNamesTheFlag) {
 
 TEST(SettingsTest, HelpListsEveryFlagWithItsVariable) {
     const std::string help = HelpText();
-    for (const char* flag : {"--base-url URL", "--socket-url", "--know-more-url", "--support-url",
-                             "--video-url", "--privacy-url", "--store-url", "--data-dir DIR",
-                             "--headless", "--log FILE", "--seconds S", "--screenshots DIR",
-                             "HOUSIE_BASE_URL"}) {
+    for (const char* flag :
+         {"--base-url URL", "--socket-url", "--know-more-url", "--support-url", "--video-url",
+          "--privacy-url", "--store-url", "--data-dir DIR", "--headless", "--log FILE",
+          "--seconds S", "--screenshots DIR", "HOUSIE_BASE_URL"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }

@@ -1,0 +1,79 @@
+#include "app/Client.h"
+
+#include <filesystem>
+
+#include "app/Loop.h"
+#include "app/QuietDevice.h"
+#include "app/SocketSettings.h"
+#include "converter/UnicodeConverter.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/fileprefs/data_dir.h"
+#include "platform/fileprefs/file_prefs.h"
+#include "platform/headless/headless_services.h"
+#include "platform/localpush/local_push.h"
+#include "platform/pcre2/pcre2_regex.h"
+#include "platform/sdlmedia/mixer_session.h"
+#include "platform/sdlmedia/picture_decoder.h"
+#include "platform/sio/socketio_client.h"
+#include "platform/std/std_random.h"
+#include "platform/std/steady_clock.h"
+#include "platform/stdlog/stream_log.h"
+#include "scenes/AppScenes.h"
+#include "shell/SceneNames.h"
+
+namespace housie::app {
+
+int RunClient(const Settings& settings) {
+    backend::VESKA_HOUSIE_API::Configure(settings.endpoints);
+    const std::string dataDir =
+        settings.dataDir.empty() ? fileprefs::DefaultDataDir() : settings.dataDir;
+
+    if (!settings.logFile.empty()) {
+        std::error_code ignored;  // a folder that cannot be made shows in the log's own line
+        std::filesystem::create_directories(std::filesystem::path(settings.logFile).parent_path(),
+                                            ignored);
+    }
+    stdlog::StreamLog log(stdlog::StreamLogOptions{.logFile = settings.logFile});
+    platform::SteadyClock clock;
+    curl::CurlHttpClient http;
+    fileprefs::FilePrefs prefs(dataDir, log);
+    platform::StdRandom random;
+    pcre2::Pcre2Regex regex(&log);
+    sdlmedia::MixerSession mixer(settings.headless ? sdlmedia::AudioDriver::Dummy
+                                                   : sdlmedia::AudioDriver::System);
+    if (!mixer.Open()) {
+        log.Write("Audio unavailable: ", mixer.Error());
+    }
+    sdlmedia::SdlPictureDecoder pictures;
+    headless::HeadlessAudio audio;
+    QuietDevice device(log);
+    platform::sio::SocketIoFactory sioFactory(log);
+    SocketSettings sockets(sioFactory, settings.socketProtocol == 3
+                                           ? platform::EngineIoVersion::V3
+                                           : platform::EngineIoVersion::V4);
+    auto push = localpush::MakeLocalPush(
+        dataDir,
+        settings.pushToken.empty() ? std::nullopt : std::optional<std::string>(settings.pushToken),
+        settings.push == PushMode::Available, log);
+
+    engine::Engine engine(clock, log);
+    engine.AddPoller([&] { http.Poll(); });
+    engine.AddPoller([&] { push->Poll(); });
+    platform::Services services{engine,   engine, audio, device, prefs,   http,
+                                pictures, random, regex, log,    sockets, *push};
+    scenes::AppContext context{
+        services, [] { return std::make_unique<EightBitConverter::UnicodeConverter>(); }};
+    scenes::RegisterAppScenes(
+        [&](std::string name, platform::SceneFactory factory) {
+            engine.RegisterScene(std::move(name), std::move(factory));
+        },
+        context);
+
+    engine.Boot(shell::kSplashScreen);
+    LoopHooks hooks;
+    hooks.quitRequested = [&] { return device.QuitRequested(); };
+    RunLoop(engine, clock, hooks, settings.seconds);
+    return 0;
+}
+
+}  // namespace housie::app
