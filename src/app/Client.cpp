@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/Autoplay.h"
 #include "app/Loop.h"
 #include "app/QuietDevice.h"
 #include "app/SocketSettings.h"
@@ -71,6 +72,14 @@ int RunClient(const Settings& settings) {
 
     engine.Boot(shell::kSplashScreen);
     LoopHooks hooks;
+    std::optional<Autoplay> autoplay;
+    if (settings.autoplay) {
+        autoplay.emplace(engine, log, MobileNumberFor(dataDir));
+        hooks.pumpInput = [&](engine::FrameInput& input) {
+            autoplay->Step(input);
+            return true;
+        };
+    }
     hooks.quitRequested = [&] { return device.QuitRequested(); };
     RunLoop(engine, clock, hooks, settings.seconds);
     return 0;
