@@ -1,7 +1,8 @@
 #pragma once
 // Socket.IO client: one socket per server address, connecting by itself.
-// Handlers run on the client's own I/O thread; everything else may be called from any
-// thread except that I/O thread, unless stated otherwise.
+// Handlers run on the client's own I/O thread. Everything may be called from any thread;
+// from a handler (on the I/O thread), Disconnect and the destructor stop all further
+// handlers but cannot wait for the connection to close.
 
 #include <functional>
 #include <memory>

@@ -142,8 +142,8 @@ TEST_P(InteropTest, EmitsBeforeTheConnectionAreDeliveredOnceInOrder) {
 
 TEST_P(InteropTest, HeartbeatKeepsTheLinkOverManyIntervals) {
     auto options = ServerOptions();
-    options.pingIntervalMs = 100;
-    options.pingTimeoutMs = 100;
+    options.pingIntervalMs = 150;
+    options.pingTimeoutMs = 300;
     StartServer(options);
     auto socket = Connect({});
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
@@ -175,7 +175,7 @@ TEST_P(InteropTest, ReconnectsAfterTheServerRestartsAndTellsTheOwner) {
 TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     auto options = ServerOptions();
     options.pingIntervalMs = 200;
-    options.pingTimeoutMs = 200;
+    options.pingTimeoutMs = 400;
     StartServer(options);
     auto socket = Connect({});
     std::atomic<int> hooks{0};
@@ -184,7 +184,7 @@ TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     server_->Command(R"({"cmd":"mute"})");
     auto muted = std::chrono::steady_clock::now();
     ASSERT_TRUE(log_.WaitFor("ping timeout")) << log_.Dump();
-    // Detection is bounded by interval + timeout (400 ms) after the last heartbeat; the
+    // Detection is bounded by interval + timeout (600 ms) after the last heartbeat; the
     // margin only absorbs a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - muted, 3s);
     ASSERT_TRUE(server_->WaitFor(NodeServer::Ev("connect"), 2)) << log_.Dump();

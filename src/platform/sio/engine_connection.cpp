@@ -63,7 +63,9 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
             // Protocol 4: the server pings, we answer; protocol 3 servers never ping.
             if (version_ == EngineIoVersion::V4) {
                 heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
-                listener_.SendControl("3" + std::string(packet->data));
+                std::string pong = "3";
+                pong += packet->data;
+                listener_.SendControl(std::move(pong));
             } else {
                 Drop("ping from a protocol 3 server", frame);
             }

@@ -11,8 +11,8 @@
 //   {"cmd":"raw","data":TEXT}                          send TEXT as a raw WebSocket frame
 //   {"cmd":"mute"}                                     stop the heartbeat on current links
 //   {"cmd":"disconnect"}                               server-side disconnect of every socket
-// Client events: "echo" is sent back with its arguments; "flood" {n, size} makes the server
-// emit n events "e" and then "flood_done".
+// Client events: "echo" is sent back with its arguments; "flood" {n, size, raw} makes the
+// server emit n events "e" and then "flood_done".
 
 const fs = require('fs');
 const http = require('http');
@@ -83,10 +83,24 @@ function flood(socket, argument) {
     const n = Number(request && request.n) || 0;
     const payload = {count: '0', pad: 'x'.repeat(Number(request && request.size) || 0)};
     let sent = 0;
+    // "raw": the same event frames written straight to the WebSocket, corked per chunk, so
+    // that the server's own per-event cost does not cap what a client can be shown to take.
+    const ws = request && request.raw ? socket.conn.transport.socket : null;
+    const frame = '42' + JSON.stringify(['e', payload]);
     // Chunks keep the event loop free for heartbeats.
     const chunk = () => {
+        if (ws) {
+            ws._socket.cork();
+        }
         for (let i = 0; i < 5000 && sent < n; i += 1, sent += 1) {
-            socket.emit('e', payload);
+            if (ws) {
+                ws.send(frame);
+            } else {
+                socket.emit('e', payload);
+            }
+        }
+        if (ws) {
+            ws._socket.uncork();
         }
         if (sent < n) {
             setImmediate(chunk);

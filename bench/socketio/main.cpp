@@ -1,0 +1,320 @@
+// housie-bench-socketio: our client against the reference Node client, on one local
+// socket.io 4 server: events received per second, and echo round-trip percentiles.
+// Prints "name: value" lines.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sio/socketio_client.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using housie::platform::ISocket;
+
+constexpr int kEvents = 200000;
+constexpr int kRoundTrips = 2000;
+constexpr int kRounds = 3;  // alternating runs; the median of each side is reported
+
+// A child process whose stdout is read line by line on a thread of its own, so that a
+// chatty child never blocks on a full pipe.
+class Child {
+  public:
+    explicit Child(std::vector<std::string> args) {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        std::string nodePath = "NODE_PATH=" HOUSIE_SIO_NODE_DIR "/node_modules";
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            env.push_back(*e);
+        }
+        env.push_back(nodePath.data());
+        env.push_back(nullptr);
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        // The server ends when its stdin closes, so it stays open for the child's life.
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(in[0]);
+        stdin_ = in[1];
+        if (rc != 0) {
+            ::close(out[0]);
+            ::close(stdin_);
+            throw std::runtime_error("cannot start " + args[0]);
+        }
+        reader_ = std::thread([this, fd = out[0]] { Read(fd); });
+    }
+    ~Child() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ::close(stdin_);
+        reader_.join();
+    }
+
+    // The first line that contains `part`.
+    std::string WaitLine(const std::string& part, std::chrono::seconds timeout) {
+        std::unique_lock lock(mutex_);
+        std::string found;
+        bool ok = changed_.wait_for(lock, timeout, [&] {
+            for (const auto& line : lines_) {
+                if (line.find(part) != std::string::npos) {
+                    found = line;
+                    return true;
+                }
+            }
+            return closed_;
+        });
+        if (!ok || found.empty()) {
+            throw std::runtime_error("no line with '" + part + "' from the child");
+        }
+        return found;
+    }
+
+  private:
+    void Read(int fd) {
+        std::string pending;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            pending.append(buffer, static_cast<std::size_t>(n));
+            std::size_t newline;
+            while ((newline = pending.find('\n')) != std::string::npos) {
+                std::lock_guard lock(mutex_);
+                if (lines_.size() < 16) {  // only the first lines are ever looked at
+                    lines_.push_back(pending.substr(0, newline));
+                }
+                pending.erase(0, newline + 1);
+                changed_.notify_all();
+            }
+        }
+        ::close(fd);
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    bool closed_ = false;
+};
+
+// Reads the number after "key": in a line of JSON.
+double Field(const std::string& line, const std::string& key) {
+    std::size_t at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        throw std::runtime_error("no " + key + " in " + line);
+    }
+    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+class QuietLog final : public housie::platform::ILog {
+  public:
+    void Write(std::string_view label, std::string_view text) override {
+        if (text.find("dropped") != std::string_view::npos ||
+            text.find("disconnected") != std::string_view::npos) {
+            std::cerr << label << text << "\n";
+        }
+    }
+    void Print(std::string_view text) override { std::cout << text << "\n"; }
+};
+
+struct Figures {
+    double eventsPerSecond = 0;
+    double eventsPerSecondEmit = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+};
+
+double Percentile(std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    auto index = std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()));
+    return sorted[index];
+}
+
+// Counts events until `target` arrive; the clock starts when the flood is asked for.
+class Counter {
+  public:
+    void Arm(int target) {
+        std::lock_guard lock(mutex_);
+        target_ = target;
+        received_ = 0;
+        done_ = false;
+    }
+    void Add() {
+        if (++received_ == target_) {
+            std::lock_guard lock(mutex_);
+            end_ = Clock::now();
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+    Clock::time_point Wait() {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return done_; })) {
+            throw std::runtime_error("the flood did not arrive");
+        }
+        return end_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<int> received_{0};
+    int target_ = 0;
+    bool done_ = false;
+    Clock::time_point end_;
+};
+
+// `raw`: the server writes ready frames, corked, instead of emitting each event itself.
+double Flood(ISocket& socket, Counter& counter, int n, bool raw) {
+    counter.Arm(n);
+    auto start = Clock::now();
+    socket.Emit("flood", "{\"n\":" + std::to_string(n) +
+                             ",\"size\":0,\"raw\":" + (raw ? "true" : "false") + "}");
+    auto end = counter.Wait();
+    return n / std::chrono::duration<double>(end - start).count();
+}
+
+// Sequential echoes, each sent from the previous one's handler as the Node client does.
+std::vector<double> RoundTrips(ISocket& socket, int count) {
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(count));
+    std::mutex mutex;
+    std::condition_variable done;
+    Clock::time_point sent;
+    socket.On("echo", [&](const std::optional<std::string>&) {
+        auto now = Clock::now();
+        std::lock_guard lock(mutex);
+        samples.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
+        if (static_cast<int>(samples.size()) == count) {
+            done.notify_all();
+            return;
+        }
+        sent = Clock::now();
+        socket.Emit("echo", "t");
+    });
+    {
+        std::unique_lock lock(mutex);
+        sent = Clock::now();
+        socket.Emit("echo", "t");
+        if (!done.wait_for(lock, std::chrono::seconds(60),
+                           [&] { return static_cast<int>(samples.size()) == count; })) {
+            throw std::runtime_error("the echoes did not come back");
+        }
+    }
+    socket.On("echo", nullptr);
+    return samples;
+}
+
+Figures MeasureOurs(const std::string& url) {
+    QuietLog log;
+    housie::platform::sio::SocketIoFactory factory(log);
+    auto socket = factory.Connect(url);
+    Counter counter;
+    socket->On("e", [&](const std::optional<std::string>&) { counter.Add(); });
+    Flood(*socket, counter, 10000, true);  // connects, and warms up both sides
+    Figures figures;
+    figures.eventsPerSecond = Flood(*socket, counter, kEvents, true);
+    figures.eventsPerSecondEmit = Flood(*socket, counter, kEvents, false);
+    auto samples = RoundTrips(*socket, kRoundTrips);
+    figures.p50Ms = Percentile(samples, 0.5);
+    figures.p99Ms = Percentile(samples, 0.99);
+    return figures;
+}
+
+Figures MeasureNode(const std::string& url) {
+    Child client({"node", HOUSIE_BENCH_DIR "/node-client.js", url, std::to_string(kEvents),
+                  std::to_string(kRoundTrips)});
+    std::string line = client.WaitLine("events_per_s", std::chrono::seconds(120));
+    return {Field(line, "events_per_s"), Field(line, "events_per_s_emit"), Field(line, "p50_ms"),
+            Field(line, "p99_ms")};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Print(const char* name, double value) {
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    try {
+        Child server({"node", HOUSIE_SIO_NODE_DIR "/server.js", "--port", "0"});
+        std::string listening = server.WaitLine("listening", std::chrono::seconds(20));
+        std::string url =
+            "http://127.0.0.1:" + std::to_string(static_cast<int>(Field(listening, "port")));
+        std::vector<double> oursRate, oursEmit, oursP50, oursP99, nodeRate, nodeEmit, nodeP50,
+            nodeP99;
+        for (int round = 0; round < kRounds; ++round) {
+            Figures ours = MeasureOurs(url);
+            oursRate.push_back(ours.eventsPerSecond);
+            oursEmit.push_back(ours.eventsPerSecondEmit);
+            oursP50.push_back(ours.p50Ms);
+            oursP99.push_back(ours.p99Ms);
+            Figures node = MeasureNode(url);
+            nodeRate.push_back(node.eventsPerSecond);
+            nodeEmit.push_back(node.eventsPerSecondEmit);
+            nodeP50.push_back(node.p50Ms);
+            nodeP99.push_back(node.p99Ms);
+        }
+        double ourRate = Median(oursRate);
+        double theirRate = Median(nodeRate);
+        double ourP99 = Median(oursP99);
+        double theirP99 = Median(nodeP99);
+        Print("events_per_s_ours", ourRate);
+        Print("events_per_s_node", theirRate);
+        Print("throughput_ratio", ourRate / theirRate);
+        // The same flood emitted event by event by socket.io itself: there the server is
+        // the bottleneck, and a client that keeps up wakes it for every small write.
+        Print("events_per_s_ours_server_emit", Median(oursEmit));
+        Print("events_per_s_node_server_emit", Median(nodeEmit));
+        Print("p50_ms_ours", Median(oursP50));
+        Print("p50_ms_node", Median(nodeP50));
+        Print("p99_ms_ours", ourP99);
+        Print("p99_ms_node", theirP99);
+        Print("p99_ratio", ourP99 / theirP99);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "housie-bench-socketio: %s\n", e.what());
+        return 1;
+    }
+}
