@@ -28,8 +28,8 @@ struct Keeper : Recorder {
 };
 
 TEST(SceneTest, LoadsReplaceTheSceneAtTheEndOfTheFrameAndKeepPersistentObjects) {
+    std::vector<std::string> log;  // outlives the platform: the kept object logs its end
     HeadlessPlatform p;
-    std::vector<std::string> log;
     p.engine.RegisterScene("One", [&](platform::SceneBuilder& b) {
         b.Root().Add("panel");
         b.Add<Keeper>(log, p.engine);
