@@ -27,6 +27,7 @@ using error_code = beast::error_code;
 
 // Each stage before the Engine.IO handshake (resolve, connect, TLS, WebSocket) gets this.
 constexpr std::chrono::seconds kStageTimeout{20};
+constexpr std::size_t kKeptBufferBytes = 1 << 20;
 
 bool IsIpAddress(const std::string& host) {
     error_code ec;
@@ -229,6 +230,9 @@ class WsSession final : public Session,
             engine_->OnBinary(Clock::now(), text.size());
         }
         buffer_.clear();
+        if (buffer_.capacity() > kKeptBufferBytes) {
+            buffer_.shrink_to_fit();  // one huge message must not pin its memory
+        }
         if (!ended_) {
             Read();
             ArmTimer();
