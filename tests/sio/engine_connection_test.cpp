@@ -94,8 +94,11 @@ TEST_F(EngineConnectionTest, OtherNamespacesAreAskedForInBothVersions) {
         auto& c = Start(version, "/game");
         c.OnText(now_, version == EngineIoVersion::V4 ? kOpenV4 : kOpenV3);
         EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40/game,"});
+        recorder_.notes.clear();
         c.OnText(now_, "40");  // the main namespace is not ours
         EXPECT_FALSE(c.connected());
+        // Protocol 3 servers always connect "/"; only protocol 4 makes that worth a note.
+        EXPECT_EQ(recorder_.notes.size(), version == EngineIoVersion::V4 ? 1u : 0u);
         c.OnText(now_, "40/game,");
         EXPECT_TRUE(c.connected());
         c.OnText(now_, R"(42["main"])");

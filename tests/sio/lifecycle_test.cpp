@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <thread>
 
 #include "platform/sio/socketio_client.h"
@@ -159,6 +160,49 @@ TEST_F(LifecycleTest, DestroyedFromAnotherThreadWhileEventsArrive) {
     int atReturn = received;
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(received, atReturn);
+}
+
+TEST_F(LifecycleTest, CreatedAndDestroyedAtOnceManyTimes) {
+    NodeServer server(NodeServerOptions{});
+    for (int i = 0; i < 20; ++i) {
+        auto socket = factory_.Connect(server.Url());
+        socket->On("e", [](const std::optional<std::string>&) {});
+        socket->Emit("n", std::to_string(i));
+    }
+    auto last = factory_.Connect(server.Url());
+    last->Emit("last", "x");
+    ASSERT_TRUE(server.WaitFor(NodeServer::EventNamed("last")));
+}
+
+TEST_F(LifecycleTest, EmitsFromManyThreadsArriveOnceEachInThreadOrder) {
+    NodeServer server(NodeServerOptions{});
+    auto socket = factory_.Connect(server.Url());
+    constexpr int kThreads = 4;
+    constexpr int kEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                socket->Emit("t" + std::to_string(t), std::to_string(i));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    ASSERT_TRUE(server.WaitFor(NodeServer::Ev("event"), kThreads * kEach));
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<int> seen;
+        server.Count([&](const NodeServer::Line& line) {
+            if (NodeServer::EventNamed("t" + std::to_string(t))(line)) {
+                seen.push_back(std::stoi(line["args"][0].GetString()));
+            }
+            return false;
+        });
+        std::vector<int> expected(kEach);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(seen, expected) << "thread " << t;
+    }
 }
 
 TEST_F(LifecycleTest, UnusableAddressesAreLoggedAndHarmless) {

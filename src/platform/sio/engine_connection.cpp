@@ -118,7 +118,12 @@ void EngineConnection::OnMessage(std::string_view data) {
         return;
     }
     if (packet->nsp != nsp_) {
-        Drop("packet for another namespace", data);
+        // A protocol 3 server connects "/" by itself even when we asked for another one.
+        bool expected = version_ == EngineIoVersion::V3 && packet->nsp == "/" &&
+                        packet->type == SocketPacketType::Connect;
+        if (!expected) {
+            Drop("packet for another namespace", data);
+        }
         return;
     }
     switch (packet->type) {
