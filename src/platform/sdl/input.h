@@ -1,0 +1,38 @@
+#pragma once
+// Turns SDL's events into one frame's input: presses (mouse button or finger) in canvas
+// coordinates, typed text (backspace as '\b'), the back key (escape released) and the
+// window's close button. Main thread.
+
+#include <SDL.h>
+
+#include "platform/engine/engine.h"
+#include "platform/sdl/viewport.h"
+
+namespace housie::sdl {
+
+// Where the canvas is in a window: window points (mouse), and output pixels, which differ on
+// high-density screens.
+struct PointerSpace {
+    int windowWidth = 1;
+    int windowHeight = 1;
+    int outputWidth = 1;
+    int outputHeight = 1;
+
+    Viewport Canvas() const { return Viewport::Fit(outputWidth, outputHeight); }
+    // A point in window coordinates on the canvas.
+    engine::Press FromWindow(float x, float y) const;
+};
+
+struct FrameEvents {
+    bool quit = false;          // the window was closed
+    bool backReleased = false;  // escape (or a phone's back key) released
+};
+
+// Reads one event into `input`; presses off the canvas are dropped.
+void ApplyEvent(const SDL_Event& event, const PointerSpace& space, engine::FrameInput& input,
+                FrameEvents& frame);
+
+// Reads every pending event.
+FrameEvents PumpEvents(const PointerSpace& space, engine::FrameInput& input);
+
+}  // namespace housie::sdl

@@ -1,0 +1,87 @@
+#pragma once
+// The desktop platform in one object: SDL itself, the window (or none, headless), the
+// renderers, input, audio, the device services and the picture decoder.
+//
+//   auto opened = sdl::SdlPlatform::Open(options, log);   // before the engine
+//   engine::Engine engine(clock, log);
+//   opened.value()->Attach(engine);                        // renderers and the focused input
+//   ... every frame: if (!sdl.PumpEvents(input)) stop; engine.RunFrame(input);
+//                    if (sdl.QuitRequested()) stop;
+//
+// Destroy the engine (and every clip and audio source) before this object: the mixer frees
+// the sounds' memory when it closes.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/log.h"
+#include "platform/result.h"
+#include "platform/sdl/asset_names.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/device.h"
+#include "platform/sdl/screenshots.h"
+#include "platform/sdl/window.h"
+#include "platform/sdlmedia/picture_decoder.h"
+
+namespace housie::sdl {
+
+enum class Presentation { Window, Headless };
+
+struct PlatformOptions {
+    Presentation presentation = Presentation::Window;
+    std::string assetsDir = DefaultAssetsDir();
+    WindowOptions window;
+    // Empty: no screenshots. Written in either presentation.
+    std::string screenshotsDir;
+    double screenshotEverySeconds = 2.0;
+};
+
+class SdlPlatform final : private engine::IRenderer {
+  public:
+    // An error when the window cannot be opened (no display); a headless platform always opens.
+    static platform::Result<std::unique_ptr<SdlPlatform>> Open(const PlatformOptions& options,
+                                                               platform::ILog& log);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Makes this platform the engine's renderer; the engine must outlive neither this object
+    // nor its next frame.
+    void Attach(engine::Engine& engine);
+
+    // Gathers the input of the next frame; false once the window was closed or Quit() called.
+    bool PumpEvents(engine::FrameInput& input);
+    bool QuitRequested() const { return closed_ || device_.QuitRequested(); }
+
+    platform::IAudio& Audio() { return audio_; }
+    platform::IDevice& Device() { return device_; }
+    platform::IPictureDecoder& Pictures() { return pictures_; }
+    // Screenshots written so far (0 without a folder).
+    int Screenshots() const { return screenshots_ ? screenshots_->Written() : 0; }
+
+  private:
+    SdlPlatform(const PlatformOptions& options, platform::ILog& log);
+    void Render(const platform::Widget& root, const platform::FrameTime& time) override;
+    const platform::Widget* Focused() const;
+
+    // Starts SDL for the other members and quits it after them.
+    struct Session {
+        Session(Presentation presentation, platform::ILog& log);
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        bool ready = false;
+    };
+
+    Session session_;
+    SdlAudio audio_;
+    SdlDevice device_;
+    sdlmedia::SdlPictureDecoder pictures_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SoftwareScreenshots> screenshots_;
+    const engine::Engine* engine_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace housie::sdl

@@ -1,0 +1,63 @@
+#pragma once
+// Text drawn with SDL_ttf: labels wrapped to their box, and single lines for text inputs.
+// Rendered text is kept as textures while it stays on screen. Main thread.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/ui.h"
+
+namespace housie::sdl {
+
+struct TextStyle {
+    std::string_view font;
+    int pixelSize = 0;
+    SDL_Color color{0, 0, 0, 255};
+    platform::TextAlign align = platform::TextAlign::Center;
+};
+
+class TextDrawer {
+  public:
+    TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts);
+
+    // Draws `text` wrapped to the width of `box` and centred on it vertically; a text too tall
+    // for the box is drawn smaller (down to 60%), then cut at the box's bottom.
+    void DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
+    // Draws `text` on one line, left-aligned and centred vertically; a line wider than the box
+    // shows its end. Returns the x where the line ends (where a caret goes).
+    float DrawLine(std::string_view text, const TextStyle& style, const SDL_FRect& box);
+    // The height of a line of the font at `pixelSize` (0 without a font).
+    int LineHeight(std::string_view font, int pixelSize);
+
+    // Drops the texts not drawn during the last few frames; call once per frame.
+    void EndFrame();
+
+  private:
+    struct Rendered {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // text, font, pixel size, wrap width (-1: one line), box height, alignment
+    using Key = std::tuple<std::string, std::string, int, int, int, int>;
+
+    const Rendered* Label(std::string_view text, const TextStyle& style, int width, int height);
+    const Rendered* Line(std::string_view text, const TextStyle& style);
+    const Rendered* Store(Key key, SurfacePtr surface);
+    void Blit(const Rendered& r, SDL_Color color, const SDL_Rect& source, const SDL_FRect& dest);
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    std::map<Key, Rendered> cache_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace housie::sdl

@@ -1,0 +1,48 @@
+#pragma once
+// Draws a widget tree onto an SDL_Renderer: the drawing code shared by the window and the
+// software (screenshot) back ends. Main thread.
+//
+// A widget draws its image, then its label or input, then its children (later children on
+// top), then its toggle's check box. Inactive widgets are skipped with everything under them.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/sdl/controls.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/images.h"
+#include "platform/sdl/text.h"
+#include "platform/sdl/viewport.h"
+#include "platform/ui.h"
+
+namespace housie::sdl {
+
+struct FrameView {
+    const platform::Widget* focused = nullptr;  // the input that takes typing
+    platform::Micros now{0};
+};
+
+class TreeRenderer {
+  public:
+    // `renderer` must outlive this object.
+    TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir, platform::ILog& log);
+
+    // Clears the output and draws the tree rooted at `root` on the canvas fitted to it.
+    void Draw(const platform::Widget& root, const FrameView& view);
+
+  private:
+    void DrawWidget(const platform::Widget& w, const platform::Rect& parent);
+
+    SDL_Renderer* renderer_;
+    FontLibrary fonts_;
+    TextDrawer text_;
+    ImageDrawer images_;
+    ControlDrawer controls_;
+    Viewport viewport_;
+    FrameView view_;
+};
+
+}  // namespace housie::sdl
