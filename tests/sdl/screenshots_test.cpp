@@ -1,0 +1,78 @@
+// Screenshots of a headless run: when they are taken, their names, and that they read back.
+
+#include "platform/sdl/screenshots.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/headless_log.h"
+#include "platform/sdl/sdl_handles.h"
+#include "support.h"
+
+namespace housie::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Files(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+platform::FrameTime At(double seconds) {
+    return {.frame = 0, .now = platform::ToMicros(seconds)};
+}
+
+struct ScreenshotsTest : ::testing::Test {
+    ScreenshotsTest() { testing::UseDummyDrivers(); }
+    testing::TempAssets assets;
+    headless::HeadlessLog log;
+    std::string dir = assets.Dir() + "/shots";
+};
+
+TEST_F(ScreenshotsTest, ShootsAtEachSceneAndEveryFewSecondsAsReadablePngs) {
+    SoftwareScreenshots shots({.dir = dir, .everySeconds = 2.0}, assets.Dir(), log);
+    platform::Widget menu("MainMenuScene");
+    menu.Add("Panel", {0, 0, 1, 0.5F}).image = platform::ImagePart{.color = {0, 0, 1, 1}};
+    shots.Render(menu, At(0));
+    shots.Render(menu, At(1.0));
+    shots.Render(menu, At(1.99));
+    shots.Render(menu, At(2.0));
+    platform::Widget game("MainGameScene");
+    shots.Render(game, At(2.5));
+    shots.Render(game, At(3.0));
+
+    EXPECT_EQ(shots.Written(), 3);
+    EXPECT_EQ(Files(dir),
+              (std::vector<std::string>{"0001-MainMenuScene.png", "0002-MainMenuScene.png",
+                                        "0003-MainGameScene.png"}));
+    SurfacePtr png(IMG_Load((dir + "/0001-MainMenuScene.png").c_str()));
+    ASSERT_TRUE(png) << IMG_GetError();
+    EXPECT_EQ(png->w, 540);
+    EXPECT_EQ(png->h, 960);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const auto* px = static_cast<const Uint8*>(rgba->pixels);
+    EXPECT_EQ(px[2], 255);                     // blue across the top half
+    const auto* low = px + 700 * rgba->pitch;  // black in the bottom half
+    EXPECT_EQ(low[0] + low[1] + low[2], 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ScreenshotsTest, AFolderThatCannotBeMadeIsLoggedAndNothingIsDrawn) {
+    std::ofstream(assets.Dir() + "/file") << "x";
+    SoftwareScreenshots shots({.dir = assets.Dir() + "/file/shots"}, assets.Dir(), log);
+    platform::Widget root("SplashScreen");
+    shots.Render(root, At(0));
+    EXPECT_EQ(shots.Written(), 0);
+    EXPECT_TRUE(log.Has("Screenshots: cannot make the folder "));
+}
+
+}  // namespace
+}  // namespace housie::sdl

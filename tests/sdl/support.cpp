@@ -1,0 +1,85 @@
+#include "support.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+
+#include "platform/sdl/sdl_handles.h"
+
+namespace housie::sdl::testing {
+
+void UseDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe): before SDL starts
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe)
+}
+
+TempAssets::TempAssets() {
+    static std::atomic<int> counter{0};
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("housie-sdl-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "audio");
+    std::filesystem::create_directories(dir / "fonts");
+    dir_ = dir.string();
+}
+
+TempAssets::~TempAssets() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TempAssets::WritePicture(const std::string& name, int w, int h, SDL_Color fill, int border,
+                              SDL_Color frame) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(s);
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, frame.r, frame.g, frame.b, frame.a));
+    const SDL_Rect inner{border, border, w - 2 * border, h - 2 * border};
+    SDL_FillRect(s.get(), &inner, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, fill.a));
+    const std::string path = dir_ + "/pictures/" + name + ".png";
+    ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0) << IMG_GetError();
+}
+
+void TempAssets::WriteFile(const std::string& relative, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + relative, std::ios::binary) << bytes;
+}
+
+std::string ToneWav(double seconds) {
+    const std::uint32_t rate = 22050;
+    const auto frames = static_cast<std::uint32_t>(rate * seconds);
+    std::string out;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    auto put16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    };
+    out += "RIFF";
+    put32(36 + frames * 2);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out += "data";
+    put32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        put16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t))));
+    }
+    return out;
+}
+
+}  // namespace housie::sdl::testing
