@@ -1,20 +1,18 @@
 #include "app/Client.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include "app/Autoplay.h"
 #include "app/Loop.h"
-#include "app/QuietDevice.h"
 #include "app/SocketSettings.h"
 #include "converter/UnicodeConverter.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/fileprefs/data_dir.h"
 #include "platform/fileprefs/file_prefs.h"
-#include "platform/headless/headless_services.h"
 #include "platform/localpush/local_push.h"
 #include "platform/pcre2/pcre2_regex.h"
-#include "platform/sdlmedia/mixer_session.h"
-#include "platform/sdlmedia/picture_decoder.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sio/socketio_client.h"
 #include "platform/std/std_random.h"
 #include "platform/std/steady_clock.h"
@@ -40,14 +38,19 @@ int RunClient(const Settings& settings) {
     fileprefs::FilePrefs prefs(dataDir, log);
     platform::StdRandom random;
     pcre2::Pcre2Regex regex(&log);
-    sdlmedia::MixerSession mixer(settings.headless ? sdlmedia::AudioDriver::Dummy
-                                                   : sdlmedia::AudioDriver::System);
-    if (!mixer.Open()) {
-        log.Write("Audio unavailable: ", mixer.Error());
+    // Window (or screenshots), input, audio, device and pictures; made before the engine,
+    // whose clips and sources must go before the mixer.
+    auto desktop =
+        sdl::SdlPlatform::Open({.presentation = settings.headless ? sdl::Presentation::Headless
+                                                                  : sdl::Presentation::Window,
+                                .screenshotsDir = settings.screenshotsDir},
+                               log);
+    if (!desktop) {
+        log.Write("No window: ", desktop.error().message);
+        std::cerr << "housie: " << desktop.error().message << " (--headless runs without one)\n";
+        return 1;
     }
-    sdlmedia::SdlPictureDecoder pictures;
-    headless::HeadlessAudio audio;
-    QuietDevice device(log);
+    sdl::SdlPlatform& sdl = **desktop;
     platform::sio::SocketIoFactory sioFactory(log);
     SocketSettings sockets(sioFactory, settings.socketProtocol == 3
                                            ? platform::EngineIoVersion::V3
@@ -60,8 +63,9 @@ int RunClient(const Settings& settings) {
     engine::Engine engine(clock, log);
     engine.AddPoller([&] { http.Poll(); });
     engine.AddPoller([&] { push->Poll(); });
-    platform::Services services{engine,   engine, audio, device, prefs,   http,
-                                pictures, random, regex, log,    sockets, *push};
+    sdl.Attach(engine);
+    platform::Services services{engine,         engine, sdl.Audio(), sdl.Device(), prefs,   http,
+                                sdl.Pictures(), random, regex,       log,          sockets, *push};
     scenes::AppContext context{
         services, [] { return std::make_unique<EightBitConverter::UnicodeConverter>(); }};
     scenes::RegisterAppScenes(
@@ -75,12 +79,17 @@ int RunClient(const Settings& settings) {
     std::optional<Autoplay> autoplay;
     if (settings.autoplay) {
         autoplay.emplace(engine, log, MobileNumberFor(dataDir));
-        hooks.pumpInput = [&](engine::FrameInput& input) {
-            autoplay->Step(input);
-            return true;
-        };
     }
-    hooks.quitRequested = [&] { return device.QuitRequested(); };
+    hooks.pumpInput = [&](engine::FrameInput& input) {
+        if (!sdl.PumpEvents(input)) {
+            return false;  // the window was closed
+        }
+        if (autoplay) {
+            autoplay->Step(input);
+        }
+        return true;
+    };
+    hooks.quitRequested = [&] { return sdl.QuitRequested(); };
     RunLoop(engine, clock, hooks, settings.seconds);
     return 0;
 }

@@ -182,7 +182,7 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsDimmed) {
     Widget& on = Image(root, "On", At(600, 0, 400, 400), Color::Hex(0xFFFFFF));
     on.button = platform::ButtonPart{.interactable = true};
     Draw();
-    EXPECT_TRUE(Is(Pixel(100, 100), 99, 99, 99));  // 78% grey at half opacity over black
+    EXPECT_TRUE(Is(Pixel(100, 100), 163, 163, 163));  // 85% grey at 75% opacity over black
     EXPECT_TRUE(Is(Pixel(400, 100), 255, 255, 255));
 }
 
@@ -229,6 +229,23 @@ TEST_F(RenderTest, LongLabelWrapsInsideItsBoxAndShrinksToFit) {
     EXPECT_GT(Ink({170, 500, 200, 100}), 0);
     EXPECT_EQ(Ink({0, 400, 540, 98}), 0);
     EXPECT_EQ(Ink({0, 602, 540, 100}), 0);
+}
+
+TEST_F(RenderTest, AWordWiderThanItsBoxIsDrawnSmallerRatherThanBroken) {
+    Widget& label = Label("Thermometer", At(100, 100, 220, 150));
+    label.text->size = 34;
+    Draw();
+    int top = 960;
+    int bottom = 0;
+    for (int y = 0; y < 200; ++y) {
+        if (Ink({0, y, 540, 1}) > 0) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_LT(bottom - top, 24);  // one line of a 17-pixel font, not two
+    EXPECT_EQ(Ink({0, 0, 49, 200}), 0);
+    EXPECT_EQ(Ink({161, 0, 379, 200}), 0);
 }
 
 TEST_F(RenderTest, MissingFontFallsBackToTheDefaultAndIsLoggedOnce) {

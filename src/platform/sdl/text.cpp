@@ -27,6 +27,25 @@ int WrapAlign(platform::TextAlign align) {
     return TTF_WRAPPED_ALIGN_CENTER;
 }
 
+// The width of the widest word of `text` in `font`: wrapping breaks a word that is wider than
+// its box, so such a label is drawn smaller instead.
+int WidestWord(TTF_Font* font, const std::string& text) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(" \t\n", start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        if (stop > start) {
+            int w = 0;
+            if (TTF_SizeUTF8(font, text.substr(start, stop - start).c_str(), &w, nullptr) == 0) {
+                widest = std::max(widest, w);
+            }
+        }
+        start = stop + 1;
+    }
+    return widest;
+}
+
 }  // namespace
 
 TextDrawer::TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts)
@@ -68,9 +87,12 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
             return nullptr;
         }
         TTF_SetFontWrappedAlign(font, WrapAlign(style.align));
-        fitted.reset(TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), kWhite, width));
-        if (!fitted || fitted->h <= height || size == smallest) {
-            break;
+        const bool wordsFit = WidestWord(font, content) <= width;
+        if (wordsFit || size == smallest) {
+            fitted.reset(TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), kWhite, width));
+            if (!fitted || (wordsFit && fitted->h <= height) || size == smallest) {
+                break;
+            }
         }
         size = std::max(smallest, size * 9 / 10);
     }

@@ -28,7 +28,8 @@ class TextDrawer {
     TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts);
 
     // Draws `text` wrapped to the width of `box` and centred on it vertically; a text too tall
-    // for the box is drawn smaller (down to 60%), then cut at the box's bottom.
+    // for the box, or with a word too wide for it, is drawn smaller (down to 60%), then cut at
+    // the box's bottom.
     void DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
     // Draws `text` on one line, left-aligned and centred vertically; a line wider than the box
     // shows its end. Returns the x where the line ends (where a caret goes).

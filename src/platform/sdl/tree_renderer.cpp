@@ -9,8 +9,9 @@ namespace housie::sdl {
 
 namespace {
 
-// A button that cannot be pressed is drawn dimmed, as a phone UI shows a disabled control.
-constexpr platform::Color kDisabledTint{0.78F, 0.78F, 0.78F, 0.5F};
+// A button that cannot be pressed is drawn dimmed, as a phone UI shows a disabled control,
+// yet light enough that the label on it stays readable.
+constexpr platform::Color kDisabledTint{0.85F, 0.85F, 0.85F, 0.75F};
 
 platform::Color Times(const platform::Color& a, const platform::Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
