@@ -194,7 +194,7 @@ TEST(EncodeTest, RefusesInvalidUtf8) {
 }
 
 TEST(EncodeTest, RoundTripsThroughTheDecoder) {
-    for (std::string text :
+    for (const std::string& text :
          {""s, "plain"s, "{\"a\":[1,2]}"s, "quote\" back\\ tab\t nul\0 end"s, "हिन्दी"s}) {
         auto frame = EncodeEvent("/", "e", text);
         ASSERT_TRUE(frame);

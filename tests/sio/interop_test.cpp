@@ -60,7 +60,9 @@ class InteropTest : public ::testing::TestWithParam<Peer> {
         options.reconnectionDelayMaxSeconds = 0.2;
         return options;
     }
-    void StartServer(NodeServerOptions options) { server_ = std::make_unique<NodeServer>(options); }
+    void StartServer(const NodeServerOptions& options) {
+        server_ = std::make_unique<NodeServer>(options);
+    }
     void StartServer() { StartServer(ServerOptions()); }
 
     // Connects, recording every event in `inbox_` under the given names.

@@ -40,7 +40,7 @@ class Session {
 
 inline constexpr std::chrono::milliseconds kCloseTimeout{500};
 // Largest WebSocket message accepted from the server.
-inline constexpr std::size_t kMaxIncomingMessage = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxIncomingMessage = std::size_t{16} << 20;
 
 // `tls` is required for a secure address and must outlive the session.
 std::shared_ptr<Session> MakeSession(boost::asio::io_context& io, boost::asio::ssl::context* tls,

@@ -109,7 +109,7 @@ class WsSession final : public Session,
     void Event(std::string_view name, std::optional<std::string_view> argument) override {
         owner_.SessionEvent(name, argument);
     }
-    void LinkEnded(LinkEnd end, std::string reason) override { End(end, std::move(reason)); }
+    void LinkEnded(LinkEnd end, std::string reason) override { End(end, reason); }
     void Note(std::string_view line) override { owner_.Log(line); }
 
   private:
@@ -320,7 +320,7 @@ class WsSession final : public Session,
         End(LinkEnd::Lost, what + ": " + ec.message());
     }
 
-    void End(LinkEnd end, std::string reason) {
+    void End(LinkEnd end, const std::string& reason) {
         if (ended_) {
             return;
         }
