@@ -31,7 +31,9 @@ enum class Presentation { Window, Headless };
 struct PlatformOptions {
     Presentation presentation = Presentation::Window;
     std::string assetsDir = DefaultAssetsDir();
-    WindowOptions window;
+    // Copy-initialised: GCC 12 at -O3 takes a defaulted nested member of a designated
+    // initializer for uninitialised.
+    WindowOptions window = WindowOptions();
     // Empty: no screenshots. Written in either presentation.
     std::string screenshotsDir;
     double screenshotEverySeconds = 2.0;
