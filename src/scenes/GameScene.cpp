@@ -54,7 +54,8 @@ using platform::Widget;
 namespace {
 
 constexpr platform::Color kCell = style::kWhite;
-constexpr platform::Color kPicked = platform::Color::Hex(0x43A047);
+// Light enough that the dark label stays readable once the marked cell is drawn dimmed.
+constexpr platform::Color kPicked = platform::Color::Hex(0x81C784);
 
 void BuildTopBar(Widget& root, MainGameManager& m) {
     Widget& bar = kit::Panel(root, "TopBar", At(0, 0, 1080, 150), "top_bar", style::kBrand);
