@@ -62,14 +62,12 @@ struct Reply {
 // The screen operations an exchange may use; each owner maps them onto its loading screen.
 class ExchangeScreen {
   public:
+    virtual ~ExchangeScreen() = default;
     virtual void ShowLoading() = 0;
     virtual void HideLoading() = 0;
     virtual void SetLoadingText(std::string_view text) = 0;
     // Schedules the owner's HideLoadingScreen `seconds` later.
     virtual void HideLoadingLater(double seconds) = 0;
-
-  protected:
-    ~ExchangeScreen() = default;
 };
 
 // The record of an exchange whose answer is only logged.

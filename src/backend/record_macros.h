@@ -1,10 +1,12 @@
 #pragma once
 // HOUSIE_RECORD(a, b, ...): declares a record's fields, in order, for the JSON mapping.
 
-#define HOUSIE_RECORD_FIELD(name)              \
-    ::housie::backend::Field<decltype(name)> { \
-#name, &name                           \
-    }
+// `name` stays bare: decltype((name)) would be a reference type.
+// clang-format off
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define HOUSIE_RECORD_FIELD(name) ::housie::backend::Field<decltype(name)>{#name, &name}
+// NOLINTEND(bugprone-macro-parentheses)
+// clang-format on
 
 #define HOUSIE_EXPAND(x) x
 #define HOUSIE_FE_1(m, x) m(x)

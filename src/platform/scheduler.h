@@ -44,10 +44,8 @@ constexpr Micros ToMicros(double seconds) {
 // What a suspended task waits for; polled once per frame by the scheduler.
 class WaitCondition {
   public:
+    virtual ~WaitCondition() = default;
     virtual bool Ready(const FrameTime& time) const = 0;
-
-  protected:
-    ~WaitCondition() = default;
 };
 
 namespace detail {
@@ -242,15 +240,13 @@ class Scope {
 // The engine's side of scopes; controllers only see Scope.
 class IScheduler {
   public:
+    virtual ~IScheduler() = default;
     virtual const FrameTime& Time() const = 0;
     virtual std::uint64_t Attach(Scope& scope) = 0;
     virtual void Detach(Scope& scope) = 0;
     virtual void Post(std::uint64_t owner, std::function<void()> work) = 0;
     // Logs a task that ended with an exception.
     virtual void ReportTaskFailure(const std::string& what) = 0;
-
-  protected:
-    ~IScheduler() = default;
 };
 
 }  // namespace housie::platform

@@ -18,8 +18,9 @@ namespace housie::platform {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     static constexpr Color Hex(std::uint32_t rgb, float alpha = 1.0F) {
-        return {((rgb >> 16) & 0xFF) / 255.0F, ((rgb >> 8) & 0xFF) / 255.0F, (rgb & 0xFF) / 255.0F,
-                alpha};
+        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0F,
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.0F,
+                static_cast<float>(rgb & 0xFF) / 255.0F, alpha};
     }
     friend bool operator==(const Color&, const Color&) = default;
 };

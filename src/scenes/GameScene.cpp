@@ -91,8 +91,10 @@ void BuildTicket(Widget& panel, MainGameManager& m) {
     Widget& ticket =
         kit::Panel(panel, "Ticket", At(40, 720, 1000, 910), "ticket_board", style::kBrandDark);
     for (int i = 0; i < game::kTicketCells; ++i) {
-        const float x = static_cast<float>(i % 4) * 250 + 5;
-        const float y = static_cast<float>(i / 4) * 180 + 5;
+        const int column = i % 4;
+        const int line = i / 4;
+        const float x = static_cast<float>(column) * 250 + 5;
+        const float y = static_cast<float>(line) * 180 + 5;
         Widget& cell = kit::Panel(ticket, "Cell" + std::to_string(i), At(x, y, 240, 170),
                                   "ticket_cell", kCell);
         cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); }};

@@ -30,7 +30,8 @@ class FakeSocket final : public platform::ISocket {
     std::shared_ptr<FakeSocketState> state_;
 };
 
-bool FakeSocketState::Deliver(const std::string& event, std::optional<std::string> argument) {
+bool FakeSocketState::Deliver(const std::string& event,
+                              const std::optional<std::string>& argument) {
     std::lock_guard lock(mutex_);  // held while the handler runs, so Disconnect() waits for it
     auto it = handlers_.find(event);
     if (disconnected_ || it == handlers_.end()) {

@@ -18,7 +18,7 @@ namespace housie::headless {
 class FakeSocketState {
   public:
     // Runs the event's handler on the calling thread; false when none ran.
-    bool Deliver(const std::string& event, std::optional<std::string> argument);
+    bool Deliver(const std::string& event, const std::optional<std::string>& argument);
     // Runs the reconnect hook on the calling thread.
     bool FireReconnect();
 

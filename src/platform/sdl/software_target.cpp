@@ -24,7 +24,10 @@ SDL_Color SoftwareTarget::PixelAt(int x, int y) const {
     }
     SDL_RenderFlush(renderer_.get());
     Uint32 value = 0;
-    std::memcpy(&value, static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4,
+    std::memcpy(&value,
+                static_cast<const Uint8*>(surface_->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                    static_cast<std::ptrdiff_t>(x) * 4,
                 sizeof value);
     SDL_Color c{};
     SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);

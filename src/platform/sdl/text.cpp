@@ -79,7 +79,8 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
         return &it->second;
     }
     const std::string content(text);
-    const int smallest = std::max(1, static_cast<int>(std::ceil(style.pixelSize * kSmallestFit)));
+    const int smallest = std::max(
+        1, static_cast<int>(std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
     SurfacePtr fitted;
     for (int size = style.pixelSize; size >= smallest;) {
         TTF_Font* font = fonts_.Get(style.font, size);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Checks the formatting of every C++ file and runs clang-tidy over src/ (needs the debug build's
+# compile_commands.json, which scripts/build.sh debug writes).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+[ -f build/debug/compile_commands.json ] || scripts/build.sh debug
+run-clang-tidy -p build/debug -j"$(nproc)" -quiet "$root/src/" >build/debug/clang-tidy.log 2>&1 || {
+    cat build/debug/clang-tidy.log
+    exit 1
+}
+if grep -E "(warning|error):" build/debug/clang-tidy.log; then
+    exit 1
+fi
+echo "lint: clean"
