@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <numbers>
 
 #include "platform/sdl/sdl_handles.h"
 
@@ -47,39 +45,6 @@ void TempAssets::WritePicture(const std::string& name, int w, int h, SDL_Color f
 
 void TempAssets::WriteFile(const std::string& relative, const std::string& bytes) {
     std::ofstream(dir_ + "/" + relative, std::ios::binary) << bytes;
-}
-
-std::string ToneWav(double seconds) {
-    const std::uint32_t rate = 22050;
-    const auto frames = static_cast<std::uint32_t>(rate * seconds);
-    std::string out;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    auto put16 = [&](std::uint16_t v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>(v >> 8);
-    };
-    out += "RIFF";
-    put32(36 + frames * 2);
-    out += "WAVEfmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    out += "data";
-    put32(frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        put16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t))));
-    }
-    return out;
 }
 
 }  // namespace housie::sdl::testing

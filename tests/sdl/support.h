@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/wav_file.h"
+
 namespace housie::sdl::testing {
 
 // Points SDL at its dummy video and audio drivers; call before anything starts SDL.
@@ -31,7 +33,6 @@ class TempAssets {
     std::string dir_;
 };
 
-// A PCM WAV file: a 440 Hz tone, mono, 16 bits, 22050 Hz.
-std::string ToneWav(double seconds);
+using housie::testing::ToneWav;
 
 }  // namespace housie::sdl::testing

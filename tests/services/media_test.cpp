@@ -13,6 +13,7 @@
 #include "platform/sdlmedia/clip_decoder.h"
 #include "platform/sdlmedia/mixer_session.h"
 #include "platform/sdlmedia/picture_decoder.h"
+#include "support/wav_file.h"
 
 namespace housie::sdlmedia {
 namespace {
@@ -48,35 +49,7 @@ std::string Encode(SDL_Surface* s, Format format) {
     return buffer;
 }
 
-// A PCM WAV file of `seconds` of silence, mono, 16 bits, 22050 Hz.
-std::string Wav(double seconds) {
-    const std::uint32_t rate = 22050;
-    const auto dataBytes = static_cast<std::uint32_t>(rate * seconds) * 2;
-    std::string out;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    auto put16 = [&](std::uint16_t v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>(v >> 8);
-    };
-    out += "RIFF";
-    put32(36 + dataBytes);
-    out += "WAVEfmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    out += "data";
-    put32(dataBytes);
-    out.append(dataBytes, '\0');
-    return out;
-}
+using housie::testing::SilentWav;
 
 TEST(PictureDecodeTest, PngKeepsSizeAndExactPixels) {
     SdlPictureDecoder decoder;
@@ -119,7 +92,7 @@ TEST(PictureDecodeTest, BytesThatAreNoPictureGiveNone) {
 }
 
 TEST(ClipDecodeTest, WithoutAnOpenMixerNothingDecodes) {
-    EXPECT_FALSE(DecodeClip("a.wav", Wav(0.5)));
+    EXPECT_FALSE(DecodeClip("a.wav", SilentWav(0.5)));
 }
 
 struct MixerTest : ::testing::Test {
@@ -129,7 +102,7 @@ struct MixerTest : ::testing::Test {
 TEST_F(MixerTest, DecodesWholeFilesOfEachFormat) {
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     const std::pair<std::string, std::string> files[] = {
-        {"tone.wav", Wav(0.5)},
+        {"tone.wav", SilentWav(0.5)},
         {"tone.mp3", ReadFixture("tone.mp3")},
         {"tone.ogg", ReadFixture("tone.ogg")},
     };
