@@ -13,28 +13,19 @@
 #include <vector>
 
 #include "platform/stdlog/stream_log.h"
+#include "support/temp_dir.h"
 
 namespace housie::stdlog {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using housie::testing::ReadFile;
 
 class StreamLogTest : public ::testing::Test {
   protected:
-    StreamLogTest() {
-        std::string pattern = (fs::temp_directory_path() / "housie-log-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~StreamLogTest() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    housie::testing::TempDir temp_{"housie-log"};
+    const fs::path dir_ = temp_.Path();
 };
 
 TEST_F(StreamLogTest, LinesAreAppendedToTheFileAsWritten) {

@@ -11,23 +11,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/fileprefs/file_prefs.h"
 #include "platform/headless/headless_log.h"
+#include "support/temp_dir.h"
 
 namespace housie::fileprefs {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using housie::testing::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -51,18 +46,12 @@ std::vector<fs::path> CorruptCopies(const fs::path& dir) {
 
 class FilePrefsTest : public ::testing::Test {
   protected:
-    FilePrefsTest() {
-        std::string pattern = (fs::temp_directory_path() / "housie-prefs-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        dir_ = root_ / "data" / "housie";
-    }
-    ~FilePrefsTest() override { fs::remove_all(root_); }
-
     fs::path File() const { return dir_ / "prefs.json"; }
 
     headless::HeadlessLog log_;
-    fs::path root_;
-    fs::path dir_;
+    housie::testing::TempDir temp_{"housie-prefs"};
+    const fs::path root_ = temp_.Path();
+    const fs::path dir_ = root_ / "data" / "housie";
 };
 
 TEST_F(FilePrefsTest, EntriesSurviveARestart) {
