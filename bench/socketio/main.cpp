@@ -2,9 +2,7 @@
 // socket.io 4 server: events received per second, and echo round-trip percentiles.
 // Prints "name: value" lines.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +21,7 @@
 #include <vector>
 
 #include "platform/sio/socketio_client.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -40,39 +37,12 @@ constexpr int kRounds = 3;  // alternating runs; the median of each side is repo
 class Child {
   public:
     explicit Child(std::vector<std::string> args) {
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        std::string nodePath = "NODE_PATH=" HOUSIE_SIO_NODE_DIR "/node_modules";
-        std::vector<char*> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            env.push_back(*e);
-        }
-        env.push_back(nodePath.data());
-        env.push_back(nullptr);
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         // The server ends when its stdin closes, so it stays open for the child's life.
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(in[0]);
-        stdin_ = in[1];
-        if (rc != 0) {
-            ::close(out[0]);
-            ::close(stdin_);
-            throw std::runtime_error("cannot start " + args[0]);
-        }
-        reader_ = std::thread([this, fd = out[0]] { Read(fd); });
+        const housie::testing::PipedChild child = housie::testing::SpawnPiped(
+            std::move(args), {"NODE_PATH=" HOUSIE_SIO_NODE_DIR "/node_modules"});
+        pid_ = child.pid;
+        stdin_ = child.stdinFd;
+        reader_ = std::thread([this, fd = child.stdoutFd] { Read(fd); });
     }
     ~Child() {
         ::kill(pid_, SIGKILL);

@@ -1,9 +1,7 @@
 #include "support/node_server.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace housie::testing {
 namespace {
@@ -52,11 +50,6 @@ std::string NodeServer::Url(const std::string& scheme, const std::string& path) 
 }
 
 void NodeServer::Start(int port) {
-    int in[2];
-    int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
     std::vector<std::string> args = {"node",
                                      NodeDir() + "/server.js",
                                      "--version",
@@ -72,31 +65,15 @@ void NodeServer::Start(int port) {
     if (!options_.tlsCert.empty()) {
         args.insert(args.end(), {"--tls-cert", options_.tlsCert, "--tls-key", options_.tlsKey});
     }
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    int rc = posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
-        throw std::runtime_error("cannot start node");
-    }
-    stdin_ = in[1];
+    const PipedChild child = SpawnPiped(std::move(args));
+    pid_ = child.pid;
+    stdin_ = child.stdinFd;
     {
         std::lock_guard lock(mutex_);
         lines_.clear();
         commandsDone_ = commandsSent_ = 0;
     }
-    reader_ = std::thread([this, fd = out[0]] { ReadLines(fd); });
+    reader_ = std::thread([this, fd = child.stdoutFd] { ReadLines(fd); });
     Match listening = Ev("listening");
     if (!WaitFor(listening, 1, std::chrono::seconds(20))) {
         throw std::runtime_error("the node server did not start");
