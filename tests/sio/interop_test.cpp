@@ -9,6 +9,7 @@
 
 #include "platform/sio/socketio_client.h"
 #include "support/node_server.h"
+#include "support/peers.h"
 #include "support/recorders.h"
 
 namespace housie::platform::sio {
@@ -18,16 +19,8 @@ using namespace std::chrono_literals;
 using testing::EventInbox;
 using testing::NodeServer;
 using testing::NodeServerOptions;
+using testing::Peer;
 using testing::RecordingLog;
-
-struct Peer {
-    const char* server;
-    EngineIoVersion client;
-};
-
-void PrintTo(const Peer& peer, std::ostream* out) {
-    *out << "socket.io " << peer.server << ".x";
-}
 
 std::string PrintPeer(const ::testing::TestParamInfo<Peer>& info) {
     return std::string("SocketIo") + info.param.server;
@@ -282,10 +275,7 @@ TEST_P(InteropTest, DisconnectWithEventsInFlightStopsHandlersAtOnce) {
     socket.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, InteropTest,
-                         ::testing::Values(Peer{"4", EngineIoVersion::V4},
-                                           Peer{"2", EngineIoVersion::V3}),
-                         PrintPeer);
+INSTANTIATE_TEST_SUITE_P(Servers, InteropTest, ::testing::ValuesIn(testing::kPeers), PrintPeer);
 
 }  // namespace
 }  // namespace housie::platform::sio

@@ -14,6 +14,7 @@
 
 #include "platform/sio/socketio_client.h"
 #include "support/node_server.h"
+#include "support/peers.h"
 #include "support/recorders.h"
 
 namespace housie::platform::sio {
@@ -22,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::NodeServer;
 using testing::NodeServerOptions;
+using testing::Peer;
 using testing::RecordingLog;
 using Clock = std::chrono::steady_clock;
 
@@ -90,12 +92,10 @@ TEST_F(LifecycleTest, DisconnectWhileWaitingToReconnect) {
 }
 
 TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
-    for (const char* version : {"4", "2"}) {
-        NodeServerOptions options;
-        options.version = version;
-        NodeServer server(options);
+    for (const Peer& peer : testing::kPeers) {
+        NodeServer server({.version = peer.server});
         SocketOptions client;
-        client.version = options.version == "4" ? EngineIoVersion::V4 : EngineIoVersion::V3;
+        client.version = peer.client;
         RecordingLog log;
         SocketIoFactory factory(log);
         auto socket = factory.Connect(server.Url(), client);
@@ -107,7 +107,7 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
                    line["reason"] == "client namespace disconnect";
         }),
                   1)
-            << version;
+            << peer.server;
     }
 }
 

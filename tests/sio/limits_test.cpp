@@ -4,6 +4,7 @@
 
 #include "platform/sio/socketio_client.h"
 #include "support/node_server.h"
+#include "support/peers.h"
 #include "support/recorders.h"
 
 namespace housie::platform::sio {
@@ -12,6 +13,7 @@ namespace {
 using testing::EventInbox;
 using testing::NodeServer;
 using testing::NodeServerOptions;
+using testing::Peer;
 using testing::RecordingLog;
 
 TEST(LimitsTest, AnEventAboveTheServersMaxPayloadIsDroppedNotSent) {
@@ -31,14 +33,12 @@ TEST(LimitsTest, AnEventAboveTheServersMaxPayloadIsDroppedNotSent) {
 }
 
 TEST(LimitsTest, AnOversizedMessageClosesTheLinkAndTheClientReconnects) {
-    for (const char* version : {"4", "2"}) {
-        NodeServerOptions options;
-        options.version = version;
-        NodeServer server(options);
+    for (const Peer& peer : testing::kPeers) {
+        NodeServer server({.version = peer.server});
         RecordingLog log;
         SocketIoFactory factory(log);
         SocketOptions client;
-        client.version = options.version == "4" ? EngineIoVersion::V4 : EngineIoVersion::V3;
+        client.version = peer.client;
         client.reconnectionDelaySeconds = 0.05;
         EventInbox inbox;
         auto socket = factory.Connect(server.Url(), client);
