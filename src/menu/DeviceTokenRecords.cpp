@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/endpoints.h"
+
 namespace housie::menu {
 
 std::string ShortToken(std::string_view token) {
@@ -13,6 +15,14 @@ std::string ShortToken(std::string_view token) {
 std::string RequestForLog(DeviceToken_update_Request request) {
     request.fcm_token = ShortToken(request.fcm_token);
     return backend::ToJson(request);
+}
+
+platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
+                                   backend::ExchangeScreen& screen,
+                                   const backend::ExchangeKind& kind, std::string Bodyjson) {
+    std::string url = backend::VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN;
+    co_await backend::Exchange<backend::NoAnswer>(http, log, screen, kind, std::move(url),
+                                                  std::move(Bodyjson));
 }
 
 }  // namespace housie::menu

@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "backend/exchange.h"
 #include "backend/record_json.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
 
 namespace housie::menu {
 
@@ -20,5 +24,11 @@ std::string ShortToken(std::string_view token);
 
 // The request as JSON for the log, its token shortened.
 std::string RequestForLog(DeviceToken_update_Request request);
+
+// Posts an upload already written as JSON to the device-token endpoint; `kind` names the task
+// and the log line of the answer, which is only logged.
+platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
+                                   backend::ExchangeScreen& screen,
+                                   const backend::ExchangeKind& kind, std::string Bodyjson);
 
 }  // namespace housie::menu

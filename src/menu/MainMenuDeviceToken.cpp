@@ -1,6 +1,5 @@
 // The menu's device-token upload: the stored token with the stored profile's mobile number.
 
-#include "backend/endpoints.h"
 #include "backend/exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
@@ -34,10 +33,8 @@ void MainMenuManager::UpdateMyDeviceToken() {
 }
 
 platform::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
-    std::string url = backend::VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN;
-    co_await backend::Exchange<backend::NoAnswer>(services_.http, services_.log, screen_,
-                                                  backend::exchanges::UpdateMyDeviceToken,
-                                                  std::move(url), std::move(Bodyjson));
+    return UploadDeviceToken(services_.http, services_.log, screen_,
+                             backend::exchanges::UpdateMyDeviceToken, std::move(Bodyjson));
 }
 
 }  // namespace housie::menu

@@ -1,6 +1,5 @@
 #include "push/FCM_TokenManager.h"
 
-#include "backend/endpoints.h"
 #include "backend/exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
@@ -105,10 +104,8 @@ void FCM_TokenManager::UpdateFCM_Manually() {
 }
 
 platform::Task<> FCM_TokenManager::UpdateFCM_Manually_Co(std::string Bodyjson) {
-    std::string url = backend::VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN;
-    co_await backend::Exchange<backend::NoAnswer>(services_.http, services_.log, screen_,
-                                                  backend::exchanges::UpdateFCM_Manually,
-                                                  std::move(url), std::move(Bodyjson));
+    return menu::UploadDeviceToken(services_.http, services_.log, screen_,
+                                   backend::exchanges::UpdateFCM_Manually, std::move(Bodyjson));
 }
 
 void FCM_TokenManager::OnMessageReceived(platform::IPushClient& /*sender*/,
