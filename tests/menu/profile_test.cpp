@@ -78,19 +78,26 @@ TEST_F(ProfileTest, AStoredMobileNumberIsLookedUpAndRefreshesTheMenu) {
     EXPECT_FALSE(w.W("RegisterScreen/Mobile_Number_Input").input->editable);
 }
 
-TEST_F(ProfileTest, ARefusedLookupSendsThePlayerToTheFormAndKeepsTheProfile) {
-    const std::string stored = backend::ToJson(Profile(kMobile));
-    w.p.prefs.SetString(GameDataManager::UserKey, stored);
-    w.p.prefs.SetString(GameDataManager::DEVICE_TOKEN_KEY, kToken);
-    w.p.http.Answer(VESKA_HOUSIE_API::GET_USER_DETAILS, R"({"error":"true","message":"no user"})");
-    w.Boot();
-    w.p.Frame();
-    EXPECT_TRUE(w.Shown("RegisterScreen"));
-    EXPECT_FALSE(w.Shown("MainScreen"));
-    EXPECT_TRUE(w.W("RegisterScreen/Mobile_Number_Input").input->editable);
-    EXPECT_EQ(w.p.prefs.GetString(GameDataManager::UserKey), stored);
-    EXPECT_EQ(GameDataManager::user_id, "5685");
-    EXPECT_TRUE(w.p.http.RequestsTo(VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN).empty());
+TEST(LookupTest, AnythingButFalseSendsThePlayerToTheFormAndKeepsTheProfile) {
+    // The lookup knows only "false"; unlike the other exchanges, odd values count as refusals.
+    for (const char* answer : {R"({"error":"true","message":"no user"})", R"({"error":"True"})",
+                               R"({"error":"1"})", R"({"message":"no error key"})"}) {
+        SCOPED_TRACE(answer);
+        MenuWorld w;
+        const std::string stored = backend::ToJson(Profile(kMobile));
+        w.p.prefs.SetString(GameDataManager::UserKey, stored);
+        w.p.prefs.SetString(GameDataManager::DEVICE_TOKEN_KEY, kToken);
+        w.p.http.Answer(VESKA_HOUSIE_API::GET_USER_DETAILS, answer);
+        w.Boot();
+        w.p.Frame();
+        EXPECT_FALSE(w.Shown("LoadingScreen"));
+        EXPECT_TRUE(w.Shown("RegisterScreen"));
+        EXPECT_FALSE(w.Shown("MainScreen"));
+        EXPECT_TRUE(w.W("RegisterScreen/Mobile_Number_Input").input->editable);
+        EXPECT_EQ(w.p.prefs.GetString(GameDataManager::UserKey), stored);
+        EXPECT_EQ(GameDataManager::user_id, "5685");
+        EXPECT_TRUE(w.p.http.RequestsTo(VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN).empty());
+    }
 }
 
 TEST_F(ProfileTest, AnEmptyLookupAnswerLeavesTheMainScreenAsItIs) {

@@ -256,6 +256,39 @@ TEST_F(SponsorTest, TheEntryButtonFetchesOncePerVisit) {
     EXPECT_EQ(w.p.http.RequestsTo(url).size(), 3U);
 }
 
+TEST_F(SponsorTest, BackFromTheGameTheMenuStartsAfreshAndTheClipsStay) {
+    ASSERT_TRUE(mixer.Open()) << mixer.Error();
+    const std::string& url = VESKA_HOUSIE_API::GET_SPONSER_DATA;
+    w.p.http.Answer(url, SponsorAnswer({"0"}, 1));
+    AnswerImages(1);
+    w.p.http.Answer(Music(0), Wav());
+    Enter();
+    w.p.RunFor(0.6);
+    const std::vector<platform::ClipPtr> clips = GameDataManager::Instance->MantraList;
+    ASSERT_EQ(clips.size(), 1U);
+    ASSERT_TRUE(clips[0]);
+    Close();
+    ASSERT_EQ(w.p.Scene(), shell::kMainGameScene);
+
+    w.p.engine.LoadScene(shell::kMainMenuScene);
+    w.p.Frame();
+    ASSERT_EQ(w.p.Scene(), shell::kMainMenuScene);
+    ASSERT_TRUE(w.RunUntil([this] { return !w.Shown("LoadingScreen"); }));
+    EXPECT_EQ(w.p.http.RequestsTo(VESKA_HOUSIE_API::VERSION_INFO).size(), 2U);
+    EXPECT_EQ(w.p.http.RequestsTo(VESKA_HOUSIE_API::GET_USER_DETAILS).size(), 2U);
+    EXPECT_TRUE(w.Shown("MainScreen"));
+    EXPECT_EQ(w.p.engine.PersistentObjectCount(), 2U);  // still one store, one push manager
+    EXPECT_EQ(GameDataManager::Instance->MantraList, clips);
+    EXPECT_EQ(w.Menu().CurrentImageIndex, 0U);
+    EXPECT_TRUE(w.Menu().SponsorsImageList.empty());
+
+    Enter();  // a new visit fetches and downloads everything again
+    EXPECT_EQ(w.p.http.RequestsTo(url).size(), 2U);
+    w.p.RunFor(0.6);
+    EXPECT_TRUE(w.Shown("SponsorImagePanel"));
+    EXPECT_EQ(w.p.http.RequestsTo(Music(0)).size(), 2U);
+}
+
 TEST_F(SponsorTest, AnEmptySponsorAnswerEndsTheFetchesForThisVisit) {
     const std::string& url = VESKA_HOUSIE_API::GET_SPONSER_DATA;
     w.p.http.Answer(url, "");
