@@ -51,11 +51,12 @@ void MainGameManager::Start() {
         return;
     }
     services_.device.SetScreenSleep(platform::ScreenSleep::NeverSleep);
+    // Each slot on its own: a failed first download still leaves the second in place.
     if (platform::ClipPtr first = MantraClip(0)) {
         StartingMantra->SetClip(first);
-        if (platform::ClipPtr second = MantraClip(1)) {
-            EndingMantra->SetClip(second);
-        }
+    }
+    if (platform::ClipPtr second = MantraClip(1)) {
+        EndingMantra->SetClip(second);
     }
     SetRandomTicket();
     scope_.Start(GetRoomDetailsCo());

@@ -211,6 +211,30 @@ TEST_F(GameTest, StartingMusicAndOnlineCountReachTheScreen) {
     EXPECT_TRUE(p.log.Has("#### ONLINE PLAYER : {\"user_counter\":\"128\"}"));
 }
 
+TEST_F(GameTest, EachDownloadedMusicSlotReplacesItsSceneClip) {
+    auto opening = std::make_shared<headless::NamedClip>("opening", 3.0);
+    auto closing = std::make_shared<headless::NamedClip>("closing", 3.0);
+    struct Case {
+        const char* what;
+        std::vector<platform::ClipPtr> list;
+        std::string starting, ending;
+    };
+    const Case cases[] = {
+        {"nothing downloaded", {}, "starting_mantra", "ending_mantra"},
+        {"one clip", {opening}, "opening", "ending_mantra"},
+        {"both", {opening, closing}, "opening", "closing"},
+        // The first download failed, the second came in.
+        {"the first missing", {nullptr, closing}, "starting_mantra", "closing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.http.Answer(RoomUrl(), RoomJson({}));
+        EnterGame([&](shell::GameDataManager& store) { store.MantraList = c.list; });
+        EXPECT_EQ(Game().StartingMantra->Clip()->Name(), c.starting);
+        EXPECT_EQ(Game().EndingMantra->Clip()->Name(), c.ending);
+    }
+}
+
 TEST_F(GameTest, LeavingTheSceneDisconnectsTheSocket) {
     StartGame();
     auto socket = p.sockets.Last();
