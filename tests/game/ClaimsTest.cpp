@@ -14,6 +14,10 @@ std::string ClaimListUrl() {
     return backend::VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST + "7";
 }
 
+// The granted answer to a claim of the middle line (rule 3).
+constexpr const char* kMiddleLineGranted =
+    R"({"error":"false","msg":"ok","body":{"master_rule_id":"3","user_points":"160"}})";
+
 std::vector<int> Claimable(MainGameManager& g) {
     std::vector<int> rules;
     for (int r = 1; r <= kRuleCount; ++r) {
@@ -100,9 +104,7 @@ TEST_F(GameTest, RefusedGrantedAndEmptyClaimAnswers) {
                                     });
     p.http.Answer(ClaimListUrl(), R"({"error":"false","msg":"","body":[]})");
     StartGame();
-    for (int cell : {8, 9, 11}) {
-        Mark(cell);
-    }
+    MarkMiddleLine();
     MainGameManager& g = Game();
     const std::string body = R"({"user_id":"42","rule_id":"3","q_id":"q11","room_id":"7"})";
 
@@ -160,9 +162,7 @@ TEST_F(GameTest, AfterTheFirstGrantedClaimOnlyTheFullHouseCounts) {
     p.Press(*g.WinnerClaimScreen->Find("CloseButton"));
     ASSERT_FALSE(g.WinnerClaimScreen->ActiveSelf());
     // Rules 1 to 5: neither tracked nor claimable, without a word.
-    for (int cell : {8, 9, 11}) {
-        Mark(cell);
-    }
+    MarkMiddleLine();
     EXPECT_FALSE(g.ClaimValidationInfoInstance[2].CanClaim);
     p.RunFor(2.1);
     g.RequestClaimForSelectedRules(4);
@@ -191,13 +191,10 @@ TEST_F(GameTest, AGrantedClaimChangesOnlyTheStoredPoints) {
     profile.body = {"42", "Asha", "9876543210", "9123456780", "F", "Pixel 7", "1", "10"};
     p.prefs.SetString("USER_KEY", backend::ToJson(profile));
     p.prefs.Save();
-    p.http.Answer(ClaimUrl(), R"({"error":"false","msg":"ok",)"
-                              R"("body":{"master_rule_id":"3","user_points":"160"}})");
+    p.http.Answer(ClaimUrl(), kMiddleLineGranted);
     p.http.Answer(ClaimListUrl(), R"({"body":[]})");
     StartGame();
-    for (int cell : {8, 9, 11}) {
-        Mark(cell);
-    }
+    MarkMiddleLine();
     Game().RequestClaimForSelectedRules(3);
     p.Frame();
     profile.body.user_points = "160";
@@ -209,13 +206,10 @@ TEST_F(GameTest, AMissingOrBrokenProfileDoesNotStopTheGrantedClaim) {
     for (const char* stored : {"", "{broken"}) {
         SCOPED_TRACE(stored);
         p.prefs.SetString("USER_KEY", stored);
-        p.http.Answer(ClaimUrl(), R"({"error":"false","msg":"ok",)"
-                                  R"("body":{"master_rule_id":"3","user_points":"160"}})");
+        p.http.Answer(ClaimUrl(), kMiddleLineGranted);
         p.http.Answer(ClaimListUrl(), R"({"body":[]})");
         StartGame();
-        for (int cell : {8, 9, 11}) {
-            Mark(cell);
-        }
+        MarkMiddleLine();
         Game().RequestClaimForSelectedRules(3);
         p.Frame();
         EXPECT_EQ(p.prefs.GetString("USER_KEY"), stored);
@@ -228,9 +222,7 @@ TEST_F(GameTest, AMissingOrBrokenProfileDoesNotStopTheGrantedClaim) {
 TEST_F(GameTest, AnUndecidedClaimAnswerLetsThePlayerOut) {
     p.http.Answer(ClaimUrl(), R"({"error":"pending"})");
     StartGame();
-    for (int cell : {8, 9, 11}) {
-        Mark(cell);
-    }
+    MarkMiddleLine();
     MainGameManager& g = Game();
     g.RequestClaimForSelectedRules(3);
     p.RunFor(1.0);

@@ -147,6 +147,12 @@ void GameTest::Mark(int cell, int answer) {
     p.Press(Cell(cell));
 }
 
+void GameTest::MarkMiddleLine() {
+    for (int cell : {8, 9, 11}) {
+        Mark(cell);
+    }
+}
+
 std::vector<std::string> GameTest::Emitted(const std::string& event) const {
     std::vector<std::string> out;
     for (const auto& [name, text] : p.sockets.Last()->Emitted()) {

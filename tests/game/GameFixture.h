@@ -71,6 +71,8 @@ class GameTest : public ::testing::Test {
     void ThrowAnswer(int index);
     // Throws question and answer `answer` and presses cell `cell`.
     void Mark(int cell, int answer = -1);
+    // Marks the three answer cells of the middle line, which makes rule 3 claimable.
+    void MarkMiddleLine();
 
     MainGameManager& Game() { return *game_; }
     platform::Widget& Cell(int i) { return *Game().AnswerTicketArray[i]; }
