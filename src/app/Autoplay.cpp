@@ -12,16 +12,17 @@ namespace {
 
 constexpr platform::Micros kPace{400'000};
 
-// The first widget called `name` that is on screen, searching the whole tree.
-Widget* Shown(Widget& node, std::string_view name) {
+// The first widget on screen, in tree order, for which `match` holds.
+template <class Match>
+Widget* FirstShown(Widget& node, const Match& match) {
     if (!node.ActiveSelf()) {
         return nullptr;
     }
-    if (node.Name() == name) {
+    if (match(node)) {
         return &node;
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        if (Widget* hit = Shown(*node.Child(i), name)) {
+        if (Widget* hit = FirstShown(*node.Child(i), match)) {
             return hit;
         }
     }
@@ -32,20 +33,15 @@ bool Pressable(const Widget* w) {
     return w != nullptr && w->button && w->button->interactable;
 }
 
+// The first widget called `name` that is on screen.
+Widget* Shown(Widget& node, std::string_view name) {
+    return FirstShown(node, [&](const Widget& w) { return w.Name() == name; });
+}
+
 // The first pressable button below `node` whose name starts with `prefix`.
 Widget* PressableBelow(Widget& node, std::string_view prefix) {
-    if (!node.ActiveSelf()) {
-        return nullptr;
-    }
-    if (node.Name().starts_with(prefix) && Pressable(&node)) {
-        return &node;
-    }
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        if (Widget* hit = PressableBelow(*node.Child(i), prefix)) {
-            return hit;
-        }
-    }
-    return nullptr;
+    return FirstShown(
+        node, [&](const Widget& w) { return w.Name().starts_with(prefix) && Pressable(&w); });
 }
 
 }  // namespace
