@@ -147,7 +147,7 @@ int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConvert
 
 int main(int argc, char** argv) {
     std::string hindiWords = std::string(HOUSIE_CORPUS_DIR) + "/hindi-words-10k.txt";
-    std::string gujaratiWords = "/usr/share/hunspell/gu_IN.dic";
+    std::string gujaratiWords = std::string(HOUSIE_CORPUS_DIR) + "/hunspell/gu_IN.dic";
     int passes = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view arg = argv[i];

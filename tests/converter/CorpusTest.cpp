@@ -111,9 +111,7 @@ class CorpusTest : public ::testing::TestWithParam<Corpus> {};
 
 TEST_P(CorpusTest, ConvertsEveryLine) {
     const Corpus& c = GetParam();
-    if (!std::filesystem::exists(c.path)) {
-        GTEST_SKIP() << c.path << " is not installed";
-    }
+    ASSERT_TRUE(std::filesystem::exists(c.path)) << c.path << " is missing from the repository";
     const auto lines = ReadLines(c);
     ASSERT_FALSE(lines.empty());
 
