@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sio/socketio_client.h"
+#include "adapters/sio/socketio_client.h"
 #include "support/child_process.h"
 
 namespace {

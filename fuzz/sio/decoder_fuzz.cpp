@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sio/engine_connection.h"
-#include "platform/sio/engineio_packet.h"
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/engine_connection.h"
+#include "adapters/sio/engineio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "engine/engine.h"
 #include "platform/log.h"
 
 namespace housie::app {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/engine/engine.h"
+#include "engine/engine.h"
 
 namespace housie::app {
 

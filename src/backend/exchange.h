@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "backend/record_json.h"
+#include "engine/fetch.h"
 #include "platform/http.h"
 #include "platform/log.h"
-#include "platform/scheduler.h"
 
 namespace housie::backend {
 

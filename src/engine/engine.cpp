@@ -1,8 +1,8 @@
-#include "platform/engine/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 
-#include "platform/engine/text_edit.h"
+#include "engine/text_edit.h"
 
 namespace housie::engine {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene.h"
+#include "engine/scheduler.h"
 #include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/scheduler.h"
 
 namespace housie::engine {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::platform {
 

@@ -2,15 +2,12 @@
 // Frame tasks (coroutines), delayed calls and the main-thread queue, all owned by a Scope.
 //
 //   Task<> GetRoomDetailsCo() {
-//       HttpResponse reply = co_await Fetch(http, request);
+//       HttpResponse reply = co_await Fetch(http, request);   // engine/fetch.h
 //       co_await Seconds(1.0);
 //   }
 //   scope_.Start(GetRoomDetailsCo());                 // runs at once up to its first wait
 //   scope_.Invoke("HideLoadingScreen", 1.0, [this] { HideLoadingScreen(); });
 //   scope_.Post([this] { DisableAllTickets(); });      // from any thread
-//
-// Build a request as a named local before `co_await Fetch(http, std::move(request))`: GCC 12
-// destroys class temporaries inside a co_await expression twice.
 //
 // Destroying the Scope destroys its coroutine frames (cancelling requests in flight), its
 // delayed calls and the work it posted that has not run yet.
@@ -25,8 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/http.h"
 
 namespace housie::platform {
 
@@ -177,16 +172,6 @@ struct Seconds : detail::WaitAwaiter<Seconds> {
     void await_resume() const noexcept {}
     Micros delay;
     Micros until{0};
-};
-
-// Starts a transfer and resumes once it has completed; destroying the waiting task cancels it.
-struct Fetch : detail::WaitAwaiter<Fetch> {
-    Fetch(IHttpClient& client, HttpRequest request) : transfer(client.Start(std::move(request))) {}
-    bool Ready(const FrameTime&) const override { return !transfer || transfer->Done(); }
-    HttpResponse await_resume() const {
-        return transfer ? transfer->Response() : HttpResponse{.networkError = true};
-    }
-    std::shared_ptr<IHttpTransfer> transfer;
 };
 
 class IScheduler;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/scheduler.h"
+#include "engine/scheduler.h"
 
 namespace housie::platform {
 

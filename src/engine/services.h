@@ -1,6 +1,9 @@
 #pragma once
 // Every platform service the system's logic uses, handed to controllers at construction.
 
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/ui.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/http.h"
@@ -9,10 +12,7 @@
 #include "platform/push.h"
 #include "platform/random.h"
 #include "platform/regex.h"
-#include "platform/scene.h"
-#include "platform/scheduler.h"
 #include "platform/socketio.h"
-#include "platform/ui.h"
 
 namespace housie::platform {
 

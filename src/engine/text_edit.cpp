@@ -1,4 +1,4 @@
-#include "platform/engine/text_edit.h"
+#include "engine/text_edit.h"
 
 namespace housie::engine {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::engine {
 

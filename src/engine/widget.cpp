@@ -1,4 +1,4 @@
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::platform {
 

@@ -22,12 +22,12 @@
 
 #include "backend/exchange.h"
 #include "converter/IConverter.h"
+#include "engine/services.h"
 #include "game/ChannelRecords.h"
 #include "game/ClaimRecords.h"
 #include "game/LanguageTable.h"
 #include "game/Published.h"
 #include "game/RoomRecords.h"
-#include "platform/services.h"
 #include "shell/StoredProfile.h"
 
 namespace housie::game {

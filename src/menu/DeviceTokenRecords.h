@@ -6,9 +6,9 @@
 
 #include "backend/exchange.h"
 #include "backend/record_json.h"
+#include "engine/scheduler.h"
 #include "platform/http.h"
 #include "platform/log.h"
-#include "platform/scheduler.h"
 
 namespace housie::menu {
 

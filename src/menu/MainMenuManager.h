@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "backend/exchange.h"
+#include "engine/scheduler.h"
+#include "engine/services.h"
 #include "menu/DeviceTokenRecords.h"
 #include "menu/MenuRecords.h"
-#include "platform/scheduler.h"
-#include "platform/services.h"
 #include "shell/StoredProfile.h"
 
 namespace housie::menu {

@@ -3,6 +3,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/fetch.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"

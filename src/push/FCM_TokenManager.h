@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "backend/exchange.h"
+#include "engine/scheduler.h"
+#include "engine/services.h"
 #include "menu/DeviceTokenRecords.h"
-#include "platform/scheduler.h"
-#include "platform/services.h"
 
 namespace housie::push {
 

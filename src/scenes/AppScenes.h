@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "engine/scene.h"
+#include "engine/services.h"
 
 namespace housie::EightBitConverter {
 class IConverter;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "scenes/Style.h"
 
 namespace housie::scenes::kit {

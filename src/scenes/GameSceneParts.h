@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's two rule-box panels, built in their own file.
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::game {
 class MainGameManager;

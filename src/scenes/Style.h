@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::scenes::style {
 

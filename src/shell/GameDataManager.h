@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene.h"
 #include "platform/audio.h"
-#include "platform/scene.h"
 
 namespace housie::shell {
 

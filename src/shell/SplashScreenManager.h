@@ -1,8 +1,8 @@
 #pragma once
 // The splash scene's controller: moves on to the main menu one second after the scene starts.
 
-#include "platform/scene.h"
-#include "platform/scheduler.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
 
 namespace housie::shell {
 

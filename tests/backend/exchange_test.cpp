@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "adapters/fake/fake_platform.h"
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
-#include "platform/headless/headless_platform.h"
 
 namespace housie::backend {
 namespace {
 
-using headless::HeadlessPlatform;
+using fake::FakePlatform;
 
 struct Envelope {
     std::string error;
@@ -37,7 +37,7 @@ struct ExchangeTest : ::testing::Test {
     }
     Reply<Envelope> Run(const ExchangeKind& kind, const std::string& url, std::string body = {}) {
         Reply<Envelope> out;
-        owner->scope.Start([](Reply<Envelope>& out, HeadlessPlatform& p, Screen& screen,
+        owner->scope.Start([](Reply<Envelope>& out, FakePlatform& p, Screen& screen,
                               const ExchangeKind& kind, std::string url,
                               std::string body) -> platform::Task<> {
             out = co_await Exchange<Envelope>(p.http, p.log, screen, kind, std::move(url),
@@ -46,7 +46,7 @@ struct ExchangeTest : ::testing::Test {
         p.Frame();
         return out;
     }
-    HeadlessPlatform p;
+    FakePlatform p;
     Owner* owner = nullptr;
     Screen screen;
 };

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_platform.h"
+#include "adapters/fake/fake_platform.h"
 
 namespace housie {
 namespace {
 
-using headless::HeadlessPlatform;
+using fake::FakePlatform;
 
 struct Recorder : platform::SceneObject {
     Recorder(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
@@ -29,7 +29,7 @@ struct Keeper : Recorder {
 
 TEST(SceneTest, LoadsReplaceTheSceneAtTheEndOfTheFrameAndKeepPersistentObjects) {
     std::vector<std::string> log;  // outlives the platform: the kept object logs its end
-    HeadlessPlatform p;
+    FakePlatform p;
     p.engine.RegisterScene("One", [&](platform::SceneBuilder& b) {
         b.Root().Add("panel");
         b.Add<Keeper>(log, p.engine);

@@ -2,12 +2,13 @@
 
 #include <thread>
 
-#include "platform/headless/headless_platform.h"
+#include "adapters/fake/fake_platform.h"
+#include "engine/fetch.h"
 
 namespace housie {
 namespace {
 
-using headless::HeadlessPlatform;
+using fake::FakePlatform;
 using platform::Fetch;
 using platform::HttpRequest;
 using platform::HttpResponse;
@@ -29,7 +30,7 @@ struct SchedulerTest : ::testing::Test {
         p.engine.RegisterScene("B", [](platform::SceneBuilder&) {});
         p.engine.Boot("A");
     }
-    HeadlessPlatform p;
+    FakePlatform p;
     Owner* owner = nullptr;
 };
 
@@ -72,7 +73,7 @@ TEST_F(SchedulerTest, ACallScheduledByACallWaitsForTheNextFrame) {
     EXPECT_EQ(inner, 1);
 }
 
-Task<> Steps(std::vector<std::string>& log, HeadlessPlatform& p) {
+Task<> Steps(std::vector<std::string>& log, FakePlatform& p) {
     log.push_back("start");
     co_await NextFrame();
     log.push_back("frame " + std::to_string(p.engine.Time().frame));
@@ -95,14 +96,14 @@ TEST_F(SchedulerTest, TasksRunAtOnceToTheirFirstWaitThenFrameByFrame) {
     EXPECT_EQ(owner->scope.RunningTasks(), 0U);
 }
 
-Task<int> Child(HeadlessPlatform& p) {
+Task<int> Child(FakePlatform& p) {
     co_await NextFrame();
     HttpRequest request{.url = "http://x/child"};
     HttpResponse r = co_await Fetch(p.http, std::move(request));
     co_return static_cast<int>(r.body.size());
 }
 
-Task<> Parent(int& out, HeadlessPlatform& p) {
+Task<> Parent(int& out, FakePlatform& p) {
     out = co_await Child(p);
 }
 
@@ -128,7 +129,7 @@ TEST_F(SchedulerTest, ATaskThatThrowsIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(owner->scope.RunningTasks(), 0U);
 }
 
-Task<> FetchForever(HeadlessPlatform& p, bool& finished) {
+Task<> FetchForever(FakePlatform& p, bool& finished) {
     HttpRequest request{.url = "http://x/slow"};
     co_await Fetch(p.http, std::move(request));
     finished = true;
@@ -179,12 +180,12 @@ TEST_F(SchedulerTest, WorkPostedFromAnotherThreadRunsInOrderOnTheMainThread) {
 
 // Posts from its per-frame step, after the frame's queue phase, then leaves the scene.
 struct PostsThenLeaves : platform::SceneObject {
-    PostsThenLeaves(HeadlessPlatform& p, bool& ran) : p(p), ran(ran), scope(p.engine) {}
+    PostsThenLeaves(FakePlatform& p, bool& ran) : p(p), ran(ran), scope(p.engine) {}
     void Update() override {
         scope.Post([this] { ran = true; });
         p.engine.LoadScene("B");
     }
-    HeadlessPlatform& p;
+    FakePlatform& p;
     bool& ran;
     Scope scope;
 };

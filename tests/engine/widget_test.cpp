@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_platform.h"
+#include "adapters/fake/fake_platform.h"
 
 namespace housie {
 namespace {
 
-using headless::HeadlessPlatform;
+using fake::FakePlatform;
 using platform::Layout;
 using platform::Widget;
 
@@ -27,7 +27,7 @@ struct WidgetTest : ::testing::Test {
         });
         p.engine.Boot("S");
     }
-    HeadlessPlatform p;
+    FakePlatform p;
     int clicks = 0;
 };
 

@@ -214,8 +214,8 @@ TEST_F(ClaimBoardTest, TheBoardsClaimButtonsClaimTheirRule) {
 }
 
 TEST_F(GameTest, GameOverShowsTheWinnersAndPlaysTheClosingMusic) {
-    auto opening = std::make_shared<headless::NamedClip>("opening", 3.0);
-    auto closing = std::make_shared<headless::NamedClip>("closing", 3.0);
+    auto opening = std::make_shared<fake::NamedClip>("opening", 3.0);
+    auto closing = std::make_shared<fake::NamedClip>("closing", 3.0);
     p.http.Answer(WinnerListUrl(), ListJson({{.rule = "1", .users = {"Asha", "Ravi"}},
                                              {.rule = "6", .users = {}},
                                              {.rule = "9", .users = {"Nobody"}}}));
@@ -238,7 +238,7 @@ TEST_F(GameTest, GameOverShowsTheWinnersAndPlaysTheClosingMusic) {
         std::vector<std::string> audio;
         for (std::size_t i = audioBefore; i < p.audio.Events().size(); ++i) {
             const auto& e = p.audio.Events()[i];
-            using K = headless::AudioEvent::Kind;
+            using K = fake::AudioEvent::Kind;
             audio.push_back((e.kind == K::PlayOneShot ? "oneshot "
                              : e.kind == K::Play      ? "play "
                              : e.kind == K::SetClip   ? "clip "
@@ -278,7 +278,7 @@ TEST_F(GameTest, GameOverWithoutTheClosingMusicRunsTheRestOnce) {
         EnterGame([&](shell::GameDataManager& store) {
             store.MantraList.clear();
             for (std::size_t i = 0; i < clips; ++i) {
-                store.MantraList.push_back(std::make_shared<headless::NamedClip>("m", 1.0));
+                store.MantraList.push_back(std::make_shared<fake::NamedClip>("m", 1.0));
             }
         });
         p.RunFor(1.0);

@@ -4,7 +4,7 @@
 namespace housie::game::testing {
 namespace {
 
-std::size_t Plays(const headless::HeadlessPlatform& p, const std::string& clip) {
+std::size_t Plays(const fake::FakePlatform& p, const std::string& clip) {
     std::size_t n = 0;
     for (const auto& name : p.audio.Played()) {
         n += name == clip ? 1 : 0;
@@ -191,8 +191,8 @@ TEST_F(GameTest, TheLoadingScreenBlocksPressesBeneathIt) {
 }
 
 TEST_F(GameTest, StartingMusicAndOnlineCountReachTheScreen) {
-    auto opening = std::make_shared<headless::NamedClip>("opening", 3.0);
-    auto closing = std::make_shared<headless::NamedClip>("closing", 3.0);
+    auto opening = std::make_shared<fake::NamedClip>("opening", 3.0);
+    auto closing = std::make_shared<fake::NamedClip>("closing", 3.0);
     p.http.Answer(RoomUrl(), RoomJson({}));
     EnterGame([&](shell::GameDataManager& store) { store.MantraList = {opening, closing}; });
     p.Frame();
@@ -212,8 +212,8 @@ TEST_F(GameTest, StartingMusicAndOnlineCountReachTheScreen) {
 }
 
 TEST_F(GameTest, EachDownloadedMusicSlotReplacesItsSceneClip) {
-    auto opening = std::make_shared<headless::NamedClip>("opening", 3.0);
-    auto closing = std::make_shared<headless::NamedClip>("closing", 3.0);
+    auto opening = std::make_shared<fake::NamedClip>("opening", 3.0);
+    auto closing = std::make_shared<fake::NamedClip>("closing", 3.0);
     struct Case {
         const char* what;
         std::vector<platform::ClipPtr> list;
@@ -246,7 +246,7 @@ TEST_F(GameTest, LeavingTheSceneDisconnectsTheSocket) {
 }
 
 TEST(GameGuardTest, AProcessStartedInTheGameGoesToTheSplashScene) {
-    headless::HeadlessPlatform p;
+    fake::FakePlatform p;
     scenes::AppContext context{p.services, {}};
     scenes::RegisterAppScenes(
         [&](std::string name, platform::SceneFactory f) {

@@ -117,7 +117,7 @@ void GameTest::StartGame(const RoomShape& shape) {
 }
 
 void GameTest::RunUntilJustBefore(platform::Micros due) {
-    while (p.clock.Now() + headless::kFrame < due) {
+    while (p.clock.Now() + fake::kFrame < due) {
         p.Frame();
     }
 }

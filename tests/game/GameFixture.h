@@ -1,5 +1,5 @@
 #pragma once
-// The game scene on the headless platform: the real scenes, the real JSON mapping, a fake
+// The game scene on the fake test platform: the real scenes, the real JSON mapping, a fake
 // backend and a fake socket whose events the tests deliver from a thread of their own.
 
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "adapters/fake/fake_platform.h"
 #include "backend/endpoints.h"
 #include "converter/IConverter.h"
 #include "game/MainGameManager.h"
-#include "platform/headless/headless_platform.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
 
@@ -79,7 +79,7 @@ class GameTest : public ::testing::Test {
     const std::string& TextOf(const platform::Widget* w) const { return w->text->text; }
     std::vector<std::string> Emitted(const std::string& event) const;
 
-    headless::HeadlessPlatform p;
+    fake::FakePlatform p;
     BracketConverter* converter = nullptr;
     int questionNumber = 0;
 

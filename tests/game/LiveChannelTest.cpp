@@ -11,7 +11,7 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
     p.http.Answer(RoomUrl(), RoomJson({}));
     p.random.Queue(kBlanks);
     EnterGame();
-    const platform::Micros roomAt = p.clock.Now() + headless::kFrame;
+    const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     // A reconnection before the first join: the scheduled join covers it.
     ASSERT_TRUE(p.sockets.Last()->FireReconnect());

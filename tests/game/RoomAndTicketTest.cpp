@@ -15,7 +15,7 @@ bool IsBlankCell(MainGameManager& g, int i) {
 TEST_F(GameTest, EveryTicketHasOneBlankPerLineNeverInTheFourthCell) {
     for (std::uint64_t seed : {1U, 2U, 3U, 17U, 99U, 1234U}) {
         SCOPED_TRACE(seed);
-        p.random = headless::ScriptedRandom(seed);
+        p.random = fake::ScriptedRandom(seed);
         p.http.Answer(RoomUrl(), RoomJson({.questions = 40}));
         EnterGame();
         p.RunFor(1.1);
@@ -59,7 +59,7 @@ TEST_F(GameTest, DrawingDependsOnTheNumberOfQuestions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.questions);
-        p.random = headless::ScriptedRandom(7);
+        p.random = fake::ScriptedRandom(7);
         p.http.Answer(RoomUrl(), RoomJson({.questions = c.questions, .answers = c.answers}));
         EnterGame();
         p.RunFor(1.1);
@@ -113,7 +113,7 @@ TEST_F(GameTest, TheTicketIsWrittenOneSecondAfterTheRoomInTheRoomsLanguage) {
         p.random.Queue(kBlanks);
         p.random.Queue(IdentityDraws());
         EnterGame();
-        const platform::Micros roomAt = p.clock.Now() + headless::kFrame;
+        const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
         p.Frame();
         RunUntilJustBefore(roomAt + platform::ToMicros(1.0));
         EXPECT_EQ(TextOf(Cell(1).Child(0)), "");
@@ -187,7 +187,7 @@ TEST_F(GameTest, ARoomThatFailsNeverOpensTheLiveChannel) {
 TEST_F(GameTest, ServerErrorShowsForOneSecond) {
     p.http.Answer(RoomUrl(), "");
     EnterGame();
-    const platform::Micros answerAt = p.clock.Now() + headless::kFrame;
+    const platform::Micros answerAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     EXPECT_EQ(TextOf(Game().LoadingText), "Server Error");
     p.Back();  // a hide is due: the loading screen holds

@@ -20,8 +20,8 @@ TEST_F(GameTest, AWholeGame) {
         R"("device_name":"Pixel 7","user_status":"1","user_points":"10"}})";
     p.prefs.SetString("USER_KEY", profileBefore);
     p.prefs.Save();
-    auto opening = std::make_shared<headless::NamedClip>("opening", 3.0);
-    auto closing = std::make_shared<headless::NamedClip>("closing", 3.0);
+    auto opening = std::make_shared<fake::NamedClip>("opening", 3.0);
+    auto closing = std::make_shared<fake::NamedClip>("closing", 3.0);
 
     p.http.Answer(RoomUrl(), RoomJson({.questions = 25}));
     p.http.AnswerInTurn(claimUrl, {R"({"error":"true","msg":"Not yet, keep playing"})",
@@ -56,7 +56,7 @@ TEST_F(GameTest, AWholeGame) {
     EXPECT_EQ(p.http.RequestsTo(RoomUrl()).size(), 1U);
 
     // The room arrives.
-    const platform::Micros roomAt = p.clock.Now() + headless::kFrame;
+    const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     EXPECT_TRUE(g.MainGamePanel->ActiveSelf());
     EXPECT_EQ(TextOf(g.QuestionBoxText), "0/25");

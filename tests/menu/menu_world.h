@@ -1,16 +1,16 @@
 #pragma once
-// The app's real splash and menu scenes on the headless platform, with the PCRE2 matcher and
+// The app's real splash and menu scenes on the fake test platform, with the PCRE2 matcher and
 // a bare stand-in for the game scene (its own tests cover it).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "adapters/fake/fake_platform.h"
+#include "adapters/pcre2/pcre2_regex.h"
 #include "backend/endpoints.h"
 #include "backend/record_json.h"
 #include "menu/MainMenuManager.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/pcre2/pcre2_regex.h"
 #include "scenes/AppScenes.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
@@ -84,7 +84,7 @@ struct MenuWorld {
     std::string& Input(std::string_view path) { return p.Get(path).input->text; }
     menu::MainMenuManager& Menu() { return *menu::MainMenuManager::Instance; }
 
-    headless::HeadlessPlatform p;
+    fake::FakePlatform p;
     scenes::AppContext ctx{p.services, nullptr};
 };
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "adapters/localpush/local_push.h"
 #include "menu_world.h"
-#include "platform/localpush/local_push.h"
 #include "push/FCM_TokenManager.h"
 
 namespace housie::menutest {
@@ -15,7 +15,7 @@ using push::FCM_TokenManager;
 const std::string kToken = "fcmTOKEN-0123456789abcdefghijklmnopqrstuvwxyz";
 
 // The log lines from the last "Received a new message" on.
-std::vector<std::string> MessageLines(const headless::HeadlessLog& log) {
+std::vector<std::string> MessageLines(const fake::FakeLog& log) {
     const auto lines = log.Lines();
     auto it = std::find(lines.rbegin(), lines.rend(), "Received a new message");
     return {it.base() - 1, lines.end()};
@@ -159,13 +159,13 @@ TEST_F(PushTest, TogglingRegistrationAtStartUpIsLogged) {
 
 // Services over a world's platform with another push client.
 platform::Services WithPush(MenuWorld& w, platform::IPushClient& push) {
-    headless::HeadlessPlatform& p = w.p;
+    fake::FakePlatform& p = w.p;
     return {p.engine,   p.engine, p.audio,  p.device, p.prefs,   p.http,
             p.pictures, p.random, *p.regex, p.log,    p.sockets, push};
 }
 
 TEST(PushLifetimeTest, TheManagerUnsubscribesWhenTheAppEnds) {
-    headless::FakePush push;
+    fake::FakePush push;
     auto w = std::make_unique<MenuWorld>();
     platform::Services services = WithPush(*w, push);
     w->p.engine.RegisterScene(
@@ -181,7 +181,7 @@ TEST(PushLifetimeTest, TheManagerUnsubscribesWhenTheAppEnds) {
 TEST(LocalPushAppTest, TheStoredTokenArrivesInTheSplash) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "housie-menu-XXXXXX").string();
     const std::filesystem::path dir = mkdtemp(tmpl.data());
-    headless::HeadlessLog pushLog;
+    fake::FakeLog pushLog;
     auto push = localpush::MakeLocalPush(dir, std::nullopt, true, pushLog);
     auto w = std::make_unique<MenuWorld>();
     platform::Services services = WithPush(*w, *push);

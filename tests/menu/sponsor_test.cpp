@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "adapters/sdlmedia/clip_decoder.h"
+#include "adapters/sdlmedia/mixer_session.h"
+#include "adapters/sdlmedia/picture_decoder.h"
 #include "menu_world.h"
-#include "platform/sdlmedia/clip_decoder.h"
-#include "platform/sdlmedia/mixer_session.h"
-#include "platform/sdlmedia/picture_decoder.h"
 
 namespace housie::menutest {
 namespace {

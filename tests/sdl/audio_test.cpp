@@ -1,12 +1,12 @@
 // Audio over SDL2_mixer on the dummy driver: asset clips, downloaded clips, sources.
 
-#include "platform/sdl/audio.h"
+#include "adapters/sdl/audio.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_log.h"
-#include "platform/sdl/sdl_clip.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/sdlmedia/sdl_clip.h"
 #include "support.h"
 
 namespace housie::sdl {
@@ -22,7 +22,7 @@ struct AudioTest : ::testing::Test {
     ~AudioTest() override { SDL_Quit(); }
 
     testing::TempAssets assets;
-    headless::HeadlessLog log;
+    fake::FakeLog log;
 };
 
 TEST_F(AudioTest, AssetClipsLoadOnceAndMissingOnesAreLoggedOnce) {

@@ -1,11 +1,11 @@
 // Input events of the window turned into frame input, and the device's link rules.
 
-#include "platform/sdl/input.h"
+#include "adapters/sdl/input.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_log.h"
-#include "platform/sdl/device.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/sdl/device.h"
 #include "support.h"
 
 namespace housie::sdl {
@@ -146,7 +146,7 @@ TEST(DeviceTest, OnlyWebStoreAndMailLinksMayBeOpened) {
 }
 
 TEST(DeviceTest, HeadlessDeviceLogsLinksAndRefusals) {
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     SdlDevice device(log, UrlOpening::LogOnly);
     device.OpenUrl("https://example.com/video");
     device.OpenUrl("file:///etc/passwd");

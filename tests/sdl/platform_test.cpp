@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/headless/headless_log.h"
-#include "platform/sdl/sdl_platform.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/sdl/sdl_platform.h"
 #include "support.h"
 
 namespace housie::sdl {
@@ -31,7 +31,7 @@ struct PlatformTest : ::testing::Test {
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
     testing::TempAssets assets;
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     StepClock clock;
     int presses = 0;
 };

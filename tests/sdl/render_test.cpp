@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/headless/headless_log.h"
-#include "platform/sdl/software_target.h"
-#include "platform/sdl/tree_renderer.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/sdl/software_target.h"
+#include "adapters/sdl/tree_renderer.h"
 #include "support.h"
 
 namespace housie::sdl {
@@ -75,7 +75,7 @@ class RenderTest : public ::testing::Test {
     }
 
     testing::TempAssets assets;
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     SoftwareTarget target{540, 960};
     std::unique_ptr<TreeRenderer> tree;
     Widget root{"root"};

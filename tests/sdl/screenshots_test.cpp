@@ -1,6 +1,6 @@
 // Screenshots of a headless run: when they are taken, their names, and that they read back.
 
-#include "platform/sdl/screenshots.h"
+#include "adapters/sdl/screenshots.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless/headless_log.h"
-#include "platform/sdl/sdl_handles.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/sdl/sdl_handles.h"
 #include "support.h"
 
 namespace housie::sdl {
@@ -33,7 +33,7 @@ platform::FrameTime At(double seconds) {
 struct ScreenshotsTest : ::testing::Test {
     ScreenshotsTest() { testing::UseDummyDrivers(); }
     testing::TempAssets assets;
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     std::string dir = assets.Dir() + "/shots";
 };
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/sdl/sdl_handles.h"
+#include "adapters/sdl/sdl_handles.h"
 
 namespace housie::sdl::testing {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fetch.h"
 #include "test_server.h"
 
 namespace housie::curl {

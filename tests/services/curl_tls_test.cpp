@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/fetch.h"
 #include "self_signed.h"
 #include "test_server.h"
 

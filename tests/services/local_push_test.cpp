@@ -1,4 +1,4 @@
-#include "platform/localpush/local_push.h"
+#include "adapters/localpush/local_push.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/headless/headless_log.h"
-#include "platform/localpush/token_file.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/localpush/token_file.h"
 
 namespace housie::localpush {
 namespace {
@@ -36,7 +36,7 @@ struct LocalPushTest : ::testing::Test {
 
     fs::path dir;
     fs::path dataDir;
-    headless::HeadlessLog log;
+    fake::FakeLog log;
 };
 
 TEST_F(LocalPushTest, FirstRunMakesATokenThatLaterRunsKeep) {

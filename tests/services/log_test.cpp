@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/stdlog/stream_log.h"
+#include "adapters/stdlog/stream_log.h"
 #include "support/temp_dir.h"
 
 namespace housie::stdlog {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_services.h"
-#include "platform/sdl/sdl_clip.h"
-#include "platform/sdlmedia/clip_decoder.h"
-#include "platform/sdlmedia/mixer_session.h"
-#include "platform/sdlmedia/picture_decoder.h"
+#include "adapters/fake/fake_services.h"
+#include "adapters/sdlmedia/clip_decoder.h"
+#include "adapters/sdlmedia/mixer_session.h"
+#include "adapters/sdlmedia/picture_decoder.h"
+#include "adapters/sdlmedia/sdl_clip.h"
 #include "support/wav_file.h"
 
 namespace housie::sdlmedia {
@@ -122,12 +122,12 @@ TEST_F(MixerTest, UndecodableFilesGiveNone) {
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     EXPECT_FALSE(DecodeClip("x.mp3", ""));
     EXPECT_FALSE(DecodeClip("x.mp3", "<html>Not Found</html>"));
-    EXPECT_EQ(sdl::ChunkOf(std::make_shared<headless::NamedClip>("n", 1.0)), nullptr);
+    EXPECT_EQ(sdl::ChunkOf(std::make_shared<fake::NamedClip>("n", 1.0)), nullptr);
 }
 
-TEST_F(MixerTest, HeadlessAudioKeepsWhatTheRealDecoderMade) {
+TEST_F(MixerTest, FakeAudioKeepsWhatTheRealDecoderMade) {
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
-    headless::HeadlessAudio audio;
+    fake::FakeAudio audio;
     audio.SetDecoder(DecodeClip);
     EXPECT_TRUE(audio.DecodeClip("m0", ReadFixture("tone.mp3")));
     EXPECT_FALSE(audio.DecodeClip("m1", "garbage"));

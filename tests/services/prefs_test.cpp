@@ -13,8 +13,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/fileprefs/file_prefs.h"
-#include "platform/headless/headless_log.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/fileprefs/file_prefs.h"
 #include "support/temp_dir.h"
 
 namespace housie::fileprefs {
@@ -48,7 +48,7 @@ class FilePrefsTest : public ::testing::Test {
   protected:
     fs::path File() const { return dir_ / "prefs.json"; }
 
-    headless::HeadlessLog log_;
+    fake::FakeLog log_;
     housie::testing::TempDir temp_{"housie-prefs"};
     const fs::path root_ = temp_.Path();
     const fs::path dir_ = root_ / "data" / "housie";
@@ -186,7 +186,7 @@ std::string Blob(int n) {
 
 [[noreturn]] void SaveForever(const std::string& dir) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     FilePrefs prefs(dir, log);
     for (int n = 1;; ++n) {
         prefs.SetString("gen", std::to_string(n));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_log.h"
-#include "platform/pcre2/pcre2_regex.h"
-#include "platform/pcre2/word_class.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/pcre2/pcre2_regex.h"
+#include "adapters/pcre2/word_class.h"
 
 namespace housie::pcre2 {
 namespace {
@@ -65,7 +65,7 @@ TEST(Pcre2RegexTest, DefaultModeAnchorsAndRanges) {
 }
 
 TEST(Pcre2RegexTest, BadPatternsAndBadTextMatchNothingAndAreLogged) {
-    headless::HeadlessLog log;
+    fake::FakeLog log;
     Pcre2Regex regex(&log);
     EXPECT_FALSE(regex.IsMatch("a", "(a"));
     EXPECT_FALSE(regex.IsMatch("a", "(a"));  // compiled (and reported) once

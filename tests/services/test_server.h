@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/curl/curl_http_client.h"
+#include "adapters/curl/curl_http_client.h"
 
 namespace housie::curl::testing {
 

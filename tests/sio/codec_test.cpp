@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/sio/engineio_packet.h"
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/engineio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 
 namespace housie::platform::sio {
 namespace {

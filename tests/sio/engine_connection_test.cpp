@@ -1,7 +1,7 @@
 // The Engine.IO/Socket.IO connection logic on a virtual clock: handshake, namespace
 // connect per protocol version, heartbeat rules, stage time-outs and bad input.
 
-#include "platform/sio/engine_connection.h"
+#include "adapters/sio/engine_connection.h"
 
 #include <gtest/gtest.h>
 

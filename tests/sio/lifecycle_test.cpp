@@ -12,7 +12,7 @@
 #include <numeric>
 #include <thread>
 
-#include "platform/sio/socketio_client.h"
+#include "adapters/sio/socketio_client.h"
 #include "support/node_server.h"
 #include "support/peers.h"
 #include "support/recorders.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sio/socketio_client.h"
+#include "adapters/sio/socketio_client.h"
 #include "support/node_server.h"
 #include "support/peers.h"
 #include "support/recorders.h"

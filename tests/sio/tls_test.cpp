@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/sio/socketio_client.h"
+#include "adapters/sio/socketio_client.h"
 #include "support/node_server.h"
 #include "support/recorders.h"
 

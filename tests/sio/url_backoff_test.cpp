@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sio/backoff.h"
-#include "platform/sio/url.h"
+#include "adapters/sio/backoff.h"
+#include "adapters/sio/url.h"
 
 namespace housie::platform::sio {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/headless/fake_http.h"
+#include "adapters/fake/fake_http.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 using platform::HttpRequest;
 using platform::HttpResponse;
@@ -113,4 +113,4 @@ std::size_t FakeHttp::InFlight() const {
     return n;
 }
 
-}  // namespace housie::headless
+}  // namespace housie::fake

@@ -12,7 +12,7 @@
 
 #include "platform/http.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 class FakeHttp final : public platform::IHttpClient {
   public:
@@ -52,4 +52,4 @@ class FakeHttp final : public platform::IHttpClient {
     friend class Transfer;
 };
 
-}  // namespace housie::headless
+}  // namespace housie::fake

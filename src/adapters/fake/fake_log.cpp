@@ -1,10 +1,10 @@
-#include "platform/headless/headless_log.h"
+#include "adapters/fake/fake_log.h"
 
 #include <iostream>
 
-namespace housie::headless {
+namespace housie::fake {
 
-void HeadlessLog::Write(std::string_view label, std::string_view text) {
+void FakeLog::Write(std::string_view label, std::string_view text) {
     std::string line;
     line.reserve(label.size() + text.size());
     line.append(label).append(text);
@@ -15,26 +15,26 @@ void HeadlessLog::Write(std::string_view label, std::string_view text) {
     lines_.push_back(std::move(line));
 }
 
-void HeadlessLog::Print(std::string_view text) {
+void FakeLog::Print(std::string_view text) {
     std::lock_guard lock(mutex_);
     printed_.emplace_back(text);
 }
 
-std::vector<std::string> HeadlessLog::Lines() const {
+std::vector<std::string> FakeLog::Lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }
 
-std::vector<std::string> HeadlessLog::Printed() const {
+std::vector<std::string> FakeLog::Printed() const {
     std::lock_guard lock(mutex_);
     return printed_;
 }
 
-bool HeadlessLog::Has(std::string_view prefix) const {
+bool FakeLog::Has(std::string_view prefix) const {
     return !Matching(prefix).empty();
 }
 
-std::vector<std::string> HeadlessLog::Matching(std::string_view prefix) const {
+std::vector<std::string> FakeLog::Matching(std::string_view prefix) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& line : lines_) {
@@ -45,4 +45,4 @@ std::vector<std::string> HeadlessLog::Matching(std::string_view prefix) const {
     return out;
 }
 
-}  // namespace housie::headless
+}  // namespace housie::fake

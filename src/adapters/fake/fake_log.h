@@ -7,11 +7,11 @@
 
 #include "platform/log.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
-class HeadlessLog final : public platform::ILog {
+class FakeLog final : public platform::ILog {
   public:
-    explicit HeadlessLog(bool echo = false) : echo_(echo) {}
+    explicit FakeLog(bool echo = false) : echo_(echo) {}
     void Write(std::string_view label, std::string_view text) override;
     void Print(std::string_view text) override;
 
@@ -29,4 +29,4 @@ class HeadlessLog final : public platform::ILog {
     std::vector<std::string> printed_;
 };
 
-}  // namespace housie::headless
+}  // namespace housie::fake

@@ -1,8 +1,8 @@
-#include "platform/headless/headless_platform.h"
+#include "adapters/fake/fake_platform.h"
 
 #include <stdexcept>
 
-namespace housie::headless {
+namespace housie::fake {
 
 namespace {
 
@@ -13,7 +13,7 @@ class NoRegex final : public platform::IRegex {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(std::unique_ptr<platform::IRegex> regexEngine)
+FakePlatform::FakePlatform(std::unique_ptr<platform::IRegex> regexEngine)
     : regex(regexEngine ? std::move(regexEngine) : std::make_unique<NoRegex>()),
       engine(clock, log),
       services{engine,   engine, audio,  device, prefs,   http,
@@ -21,37 +21,37 @@ HeadlessPlatform::HeadlessPlatform(std::unique_ptr<platform::IRegex> regexEngine
     engine.AddPoller([this] { http.Poll(); });
 }
 
-void HeadlessPlatform::Frame(platform::Micros dt) {
+void FakePlatform::Frame(platform::Micros dt) {
     clock.Advance(dt);
     engine::FrameInput input = std::exchange(input_, {});
     engine.RunFrame(input);
     device.SetBackKeyReleased(false);
 }
 
-void HeadlessPlatform::RunFor(double seconds) {
+void FakePlatform::RunFor(double seconds) {
     const platform::Micros until = clock.Now() + platform::ToMicros(seconds);
     while (clock.Now() < until) {
         Frame();
     }
 }
 
-void HeadlessPlatform::Press(const platform::Widget& widget) {
+void FakePlatform::Press(const platform::Widget& widget) {
     const platform::Rect r = widget.ScreenRect();
     input_.presses.push_back({r.x + r.w / 2, r.y + r.h / 2});
     Frame();
 }
 
-void HeadlessPlatform::Type(const std::string& text) {
+void FakePlatform::Type(const std::string& text) {
     input_.typed += text;
     Frame();
 }
 
-void HeadlessPlatform::Back() {
+void FakePlatform::Back() {
     device.SetBackKeyReleased(true);
     Frame();
 }
 
-platform::Widget& HeadlessPlatform::Get(std::string_view path) {
+platform::Widget& FakePlatform::Get(std::string_view path) {
     platform::Widget* w = engine.SceneRoot().Find(path);
     if (w == nullptr) {
         throw std::out_of_range("no widget at " + std::string(path));
@@ -59,4 +59,4 @@ platform::Widget& HeadlessPlatform::Get(std::string_view path) {
     return *w;
 }
 
-}  // namespace housie::headless
+}  // namespace housie::fake

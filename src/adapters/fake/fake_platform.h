@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/headless/fake_http.h"
-#include "platform/headless/fake_socket.h"
-#include "platform/headless/headless_log.h"
-#include "platform/headless/headless_services.h"
+#include "adapters/fake/fake_http.h"
+#include "adapters/fake/fake_log.h"
+#include "adapters/fake/fake_services.h"
+#include "adapters/fake/fake_socket.h"
+#include "engine/engine.h"
+#include "engine/services.h"
 #include "platform/regex.h"
-#include "platform/services.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 class VirtualClock final : public engine::IClock {
   public:
@@ -26,10 +26,10 @@ class VirtualClock final : public engine::IClock {
 
 inline constexpr platform::Micros kFrame{16667};  // 60 frames a second
 
-class HeadlessPlatform {
+class FakePlatform {
   public:
     // `regex` serves the regular-expression service (null: a matcher that matches nothing).
-    explicit HeadlessPlatform(std::unique_ptr<platform::IRegex> regex = nullptr);
+    explicit FakePlatform(std::unique_ptr<platform::IRegex> regex = nullptr);
 
     // Advances the clock by `dt` and runs one frame with the input gathered since the last.
     void Frame(platform::Micros dt = kFrame);
@@ -48,13 +48,13 @@ class HeadlessPlatform {
     platform::Widget& Get(std::string_view path);
 
     VirtualClock clock;
-    HeadlessLog log;
+    FakeLog log;
     FakeHttp http;
-    HeadlessAudio audio;
-    HeadlessDevice device;
+    FakeAudio audio;
+    FakeDevice device;
     MemoryPrefs prefs;
     ScriptedRandom random;
-    HeadlessPictures pictures;
+    FakePictures pictures;
     FakeSocketFactory sockets;
     FakePush push;
     std::unique_ptr<platform::IRegex> regex;
@@ -65,4 +65,4 @@ class HeadlessPlatform {
     engine::FrameInput input_;
 };
 
-}  // namespace housie::headless
+}  // namespace housie::fake

@@ -1,12 +1,12 @@
-#include "platform/headless/headless_services.h"
+#include "adapters/fake/fake_services.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 using platform::ClipPtr;
 
-class HeadlessAudio::Source final : public platform::IAudioSource {
+class FakeAudio::Source final : public platform::IAudioSource {
   public:
-    Source(HeadlessAudio& audio, int number) : audio_(audio), number_(number) {}
+    Source(FakeAudio& audio, int number) : audio_(audio), number_(number) {}
     void SetClip(ClipPtr clip) override {
         clip_ = std::move(clip);
         Record(AudioEvent::Kind::SetClip, clip_);
@@ -24,21 +24,21 @@ class HeadlessAudio::Source final : public platform::IAudioSource {
     void Record(AudioEvent::Kind kind, const ClipPtr& clip) {
         audio_.events_.push_back({kind, number_, clip ? clip->Name() : std::string(), volume_});
     }
-    HeadlessAudio& audio_;
+    FakeAudio& audio_;
     int number_;
     ClipPtr clip_;
     float volume_ = 1.0F;
 };
 
-std::unique_ptr<platform::IAudioSource> HeadlessAudio::CreateSource() {
+std::unique_ptr<platform::IAudioSource> FakeAudio::CreateSource() {
     return std::make_unique<Source>(*this, ++sources_);
 }
 
-ClipPtr HeadlessAudio::LoadClip(std::string_view assetName) {
+ClipPtr FakeAudio::LoadClip(std::string_view assetName) {
     return std::make_shared<NamedClip>(std::string(assetName), 1.0);
 }
 
-ClipPtr HeadlessAudio::DecodeClip(std::string_view name, std::string_view bytes) {
+ClipPtr FakeAudio::DecodeClip(std::string_view name, std::string_view bytes) {
     ClipPtr clip;
     if (decoder_) {
         clip = decoder_(name, bytes);
@@ -51,7 +51,7 @@ ClipPtr HeadlessAudio::DecodeClip(std::string_view name, std::string_view bytes)
     return clip;
 }
 
-std::vector<std::string> HeadlessAudio::Played() const {
+std::vector<std::string> FakeAudio::Played() const {
     std::vector<std::string> out;
     for (const auto& e : events_) {
         if (e.kind == AudioEvent::Kind::Play || e.kind == AudioEvent::Kind::PlayOneShot) {
@@ -94,8 +94,7 @@ int ScriptedRandom::Range(int min, int max) {
     return min + static_cast<int>((state_ >> 33) % span);
 }
 
-platform::PicturePtr HeadlessPictures::DecodePicture(std::string_view name,
-                                                     std::string_view bytes) {
+platform::PicturePtr FakePictures::DecodePicture(std::string_view name, std::string_view bytes) {
     platform::PicturePtr picture;
     if (decoder_) {
         picture = decoder_(name, bytes);
@@ -113,4 +112,4 @@ platform::PicturePtr HeadlessPictures::DecodePicture(std::string_view name,
     return picture;
 }
 
-}  // namespace housie::headless
+}  // namespace housie::fake

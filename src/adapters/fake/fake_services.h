@@ -1,5 +1,5 @@
 #pragma once
-// Recording stand-ins for the device-facing services, for tests on the headless platform.
+// Recording stand-ins for the device-facing services, for tests on the fake test platform.
 
 #include <functional>
 #include <map>
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/push.h"
 #include "platform/random.h"
-#include "platform/ui.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 class NamedClip final : public platform::AudioClip {
   public:
@@ -38,7 +38,7 @@ struct AudioEvent {
     float volume = 0;
 };
 
-class HeadlessAudio final : public platform::IAudio {
+class FakeAudio final : public platform::IAudio {
   public:
     using Decoder = std::function<platform::ClipPtr(std::string_view, std::string_view)>;
 
@@ -61,7 +61,7 @@ class HeadlessAudio final : public platform::IAudio {
     int sources_ = 0;
 };
 
-class HeadlessDevice final : public platform::IDevice {
+class FakeDevice final : public platform::IDevice {
   public:
     bool BackKeyReleased() const override { return back_; }
     void Quit() override { ++quits_; }
@@ -114,7 +114,7 @@ class ScriptedRandom final : public platform::IRandom {
 
 // Keeps decoded pictures so tests can check them; decodes any non-empty bytes to a 1x1
 // picture unless a decoder is set.
-class HeadlessPictures final : public platform::IPictureDecoder {
+class FakePictures final : public platform::IPictureDecoder {
   public:
     using Decoder = std::function<platform::PicturePtr(std::string_view, std::string_view)>;
     platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override;
@@ -172,4 +172,4 @@ class FakePush final : public platform::IPushClient {
     int permissionRequests_ = 0;
 };
 
-}  // namespace housie::headless
+}  // namespace housie::fake

@@ -1,6 +1,6 @@
-#include "platform/headless/fake_socket.h"
+#include "adapters/fake/fake_socket.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 class FakeSocket final : public platform::ISocket {
   public:
@@ -84,4 +84,4 @@ std::shared_ptr<FakeSocketState> FakeSocketFactory::Last() const {
     return sockets_.empty() ? nullptr : sockets_.back();
 }
 
-}  // namespace housie::headless
+}  // namespace housie::fake

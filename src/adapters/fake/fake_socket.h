@@ -13,7 +13,7 @@
 
 #include "platform/socketio.h"
 
-namespace housie::headless {
+namespace housie::fake {
 
 class FakeSocketState {
   public:
@@ -52,4 +52,4 @@ class FakeSocketFactory final : public platform::ISocketFactory {
     std::vector<std::shared_ptr<FakeSocketState>> sockets_;
 };
 
-}  // namespace housie::headless
+}  // namespace housie::fake

@@ -1,4 +1,4 @@
-#include "platform/fileprefs/atomic_file.h"
+#include "adapters/fileprefs/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

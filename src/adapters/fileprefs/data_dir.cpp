@@ -1,4 +1,4 @@
-#include "platform/fileprefs/data_dir.h"
+#include "adapters/fileprefs/data_dir.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/fileprefs/file_prefs.h"
+#include "adapters/fileprefs/file_prefs.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/fileprefs/atomic_file.h"
+#include "adapters/fileprefs/atomic_file.h"
 #include "platform/json.h"
 
 namespace housie::fileprefs {

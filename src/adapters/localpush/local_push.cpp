@@ -1,6 +1,6 @@
-#include "platform/localpush/local_push.h"
+#include "adapters/localpush/local_push.h"
 
-#include "platform/localpush/token_file.h"
+#include "adapters/localpush/token_file.h"
 
 namespace housie::localpush {
 

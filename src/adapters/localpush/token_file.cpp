@@ -1,4 +1,4 @@
-#include "platform/localpush/token_file.h"
+#include "adapters/localpush/token_file.h"
 
 #include <fstream>
 #include <random>

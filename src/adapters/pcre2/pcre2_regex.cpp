@@ -1,9 +1,9 @@
-#include "platform/pcre2/pcre2_regex.h"
+#include "adapters/pcre2/pcre2_regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "platform/pcre2/word_class.h"
+#include "adapters/pcre2/word_class.h"
 
 namespace housie::pcre2 {
 

@@ -1,4 +1,4 @@
-#include "platform/pcre2/word_class.h"
+#include "adapters/pcre2/word_class.h"
 
 namespace housie::pcre2 {
 

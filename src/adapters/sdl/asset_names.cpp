@@ -1,4 +1,4 @@
-#include "platform/sdl/asset_names.h"
+#include "adapters/sdl/asset_names.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/audio.h"
+#include "adapters/sdl/audio.h"
 
 #include <SDL_mixer.h>
 
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/sdl/asset_names.h"
-#include "platform/sdl/sdl_clip.h"
-#include "platform/sdlmedia/clip_decoder.h"
+#include "adapters/sdl/asset_names.h"
+#include "adapters/sdlmedia/clip_decoder.h"
+#include "adapters/sdlmedia/sdl_clip.h"
 
 namespace housie::sdl {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/sdlmedia/mixer_session.h"
 #include "platform/audio.h"
 #include "platform/log.h"
-#include "platform/sdlmedia/mixer_session.h"
 
 namespace housie::sdl {
 

@@ -1,9 +1,9 @@
-#include "platform/sdl/controls.h"
+#include "adapters/sdl/controls.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/shapes.h"
+#include "adapters/sdl/shapes.h"
 
 namespace housie::sdl {
 

@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
-#include "platform/scheduler.h"
-#include "platform/sdl/text.h"
-#include "platform/sdl/viewport.h"
-#include "platform/ui.h"
+#include "adapters/sdl/text.h"
+#include "adapters/sdl/viewport.h"
+#include "engine/scheduler.h"
+#include "engine/ui.h"
 
 namespace housie::sdl {
 

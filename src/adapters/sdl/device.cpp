@@ -1,4 +1,4 @@
-#include "platform/sdl/device.h"
+#include "adapters/sdl/device.h"
 
 #include <SDL.h>
 

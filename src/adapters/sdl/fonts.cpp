@@ -1,10 +1,10 @@
-#include "platform/sdl/fonts.h"
+#include "adapters/sdl/fonts.h"
 
 #include <array>
 #include <filesystem>
 #include <vector>
 
-#include "platform/sdl/asset_names.h"
+#include "adapters/sdl/asset_names.h"
 
 namespace housie::sdl {
 

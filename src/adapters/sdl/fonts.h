@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "adapters/sdl/sdl_handles.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_handles.h"
 
 namespace housie::sdl {
 

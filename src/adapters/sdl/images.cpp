@@ -1,4 +1,4 @@
-#include "platform/sdl/images.h"
+#include "adapters/sdl/images.h"
 
 #include <SDL_image.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sdl/asset_names.h"
-#include "platform/sdl/shapes.h"
+#include "adapters/sdl/asset_names.h"
+#include "adapters/sdl/shapes.h"
 
 namespace housie::sdl {
 

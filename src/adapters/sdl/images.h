@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "adapters/sdl/sdl_handles.h"
+#include "adapters/sdl/viewport.h"
+#include "engine/ui.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/viewport.h"
-#include "platform/ui.h"
 
 namespace housie::sdl {
 

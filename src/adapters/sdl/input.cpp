@@ -1,4 +1,4 @@
-#include "platform/sdl/input.h"
+#include "adapters/sdl/input.h"
 
 namespace housie::sdl {
 

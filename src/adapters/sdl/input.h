@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "platform/engine/engine.h"
-#include "platform/sdl/viewport.h"
+#include "adapters/sdl/viewport.h"
+#include "engine/engine.h"
 
 namespace housie::sdl {
 

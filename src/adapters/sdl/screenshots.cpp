@@ -1,4 +1,4 @@
-#include "platform/sdl/screenshots.h"
+#include "adapters/sdl/screenshots.h"
 
 #include <cstdio>
 #include <filesystem>

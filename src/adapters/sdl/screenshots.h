@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "adapters/sdl/software_target.h"
+#include "adapters/sdl/tree_renderer.h"
+#include "engine/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/software_target.h"
-#include "platform/sdl/tree_renderer.h"
 
 namespace housie::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_platform.h"
+#include "adapters/sdl/sdl_platform.h"
 
 #include <SDL.h>
 

@@ -14,15 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "adapters/sdl/asset_names.h"
+#include "adapters/sdl/audio.h"
+#include "adapters/sdl/device.h"
+#include "adapters/sdl/screenshots.h"
+#include "adapters/sdl/window.h"
+#include "adapters/sdlmedia/picture_decoder.h"
+#include "engine/engine.h"
 #include "platform/log.h"
 #include "platform/result.h"
-#include "platform/sdl/asset_names.h"
-#include "platform/sdl/audio.h"
-#include "platform/sdl/device.h"
-#include "platform/sdl/screenshots.h"
-#include "platform/sdl/window.h"
-#include "platform/sdlmedia/picture_decoder.h"
 
 namespace housie::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/shapes.h"
+#include "adapters/sdl/shapes.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace housie::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/software_target.h"
+#include "adapters/sdl/software_target.h"
 
 #include <SDL_image.h>
 

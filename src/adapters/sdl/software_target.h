@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/sdl_handles.h"
+#include "adapters/sdl/sdl_handles.h"
 
 namespace housie::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/text.h"
+#include "adapters/sdl/text.h"
 
 #include <SDL_ttf.h>
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/sdl_handles.h"
-#include "platform/ui.h"
+#include "adapters/sdl/fonts.h"
+#include "adapters/sdl/sdl_handles.h"
+#include "engine/ui.h"
 
 namespace housie::sdl {
 

@@ -1,9 +1,9 @@
-#include "platform/sdl/tree_renderer.h"
+#include "adapters/sdl/tree_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/shapes.h"
+#include "adapters/sdl/shapes.h"
 
 namespace housie::sdl {
 

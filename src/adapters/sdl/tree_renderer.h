@@ -9,14 +9,14 @@
 
 #include <string>
 
+#include "adapters/sdl/controls.h"
+#include "adapters/sdl/fonts.h"
+#include "adapters/sdl/images.h"
+#include "adapters/sdl/text.h"
+#include "adapters/sdl/viewport.h"
+#include "engine/scheduler.h"
+#include "engine/ui.h"
 #include "platform/log.h"
-#include "platform/scheduler.h"
-#include "platform/sdl/controls.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/images.h"
-#include "platform/sdl/text.h"
-#include "platform/sdl/viewport.h"
-#include "platform/ui.h"
 
 namespace housie::sdl {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
 
 namespace housie::sdl {
 

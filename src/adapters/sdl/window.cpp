@@ -1,4 +1,4 @@
-#include "platform/sdl/window.h"
+#include "adapters/sdl/window.h"
 
 #include <algorithm>
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "adapters/sdl/input.h"
+#include "adapters/sdl/sdl_handles.h"
+#include "adapters/sdl/tree_renderer.h"
+#include "engine/engine.h"
 #include "platform/log.h"
 #include "platform/result.h"
-#include "platform/sdl/input.h"
-#include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/tree_renderer.h"
 
 namespace housie::sdl {
 

@@ -1,9 +1,9 @@
-#include "platform/sdlmedia/clip_decoder.h"
+#include "adapters/sdlmedia/clip_decoder.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/sdl/sdl_clip.h"
+#include "adapters/sdlmedia/sdl_clip.h"
 
 namespace housie::sdlmedia {
 

@@ -1,4 +1,4 @@
-#include "platform/sdlmedia/mixer_session.h"
+#include "adapters/sdlmedia/mixer_session.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "platform/sdlmedia/picture_decoder.h"
+#include "adapters/sdlmedia/picture_decoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

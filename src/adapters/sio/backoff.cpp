@@ -1,4 +1,4 @@
-#include "platform/sio/backoff.h"
+#include "adapters/sio/backoff.h"
 
 #include <algorithm>
 #include <cmath>

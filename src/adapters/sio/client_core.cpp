@@ -1,9 +1,9 @@
-#include "platform/sio/client_core.h"
+#include "adapters/sio/client_core.h"
 
 #include <boost/asio/post.hpp>
 #include <exception>
 
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 
 namespace housie::platform::sio {
 namespace {

@@ -17,10 +17,10 @@
 #include <random>
 #include <string>
 
+#include "adapters/sio/backoff.h"
+#include "adapters/sio/session.h"
+#include "adapters/sio/url.h"
 #include "platform/log.h"
-#include "platform/sio/backoff.h"
-#include "platform/sio/session.h"
-#include "platform/sio/url.h"
 #include "platform/socketio.h"
 
 namespace housie::platform::sio {

@@ -1,8 +1,8 @@
-#include "platform/sio/engine_connection.h"
+#include "adapters/sio/engine_connection.h"
 
 #include <algorithm>
 
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 
 namespace housie::platform::sio {
 namespace {

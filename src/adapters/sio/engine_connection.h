@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sio/engineio_packet.h"
+#include "adapters/sio/engineio_packet.h"
 #include "platform/socketio.h"
 
 namespace housie::platform::sio {

@@ -1,4 +1,4 @@
-#include "platform/sio/engineio_packet.h"
+#include "adapters/sio/engineio_packet.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sio/engine_connection.h"
-#include "platform/sio/url.h"
+#include "adapters/sio/engine_connection.h"
+#include "adapters/sio/url.h"
 #include "platform/socketio.h"
 
 namespace housie::platform::sio {

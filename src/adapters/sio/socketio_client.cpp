@@ -1,10 +1,10 @@
-#include "platform/sio/socketio_client.h"
+#include "adapters/sio/socketio_client.h"
 
 #include <chrono>
 #include <mutex>
 #include <thread>
 
-#include "platform/sio/client_core.h"
+#include "adapters/sio/client_core.h"
 
 namespace housie::platform::sio {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sio/parsed.h"
+#include "adapters/sio/parsed.h"
 
 namespace housie::platform::sio {
 

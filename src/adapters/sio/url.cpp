@@ -1,4 +1,4 @@
-#include "platform/sio/url.h"
+#include "adapters/sio/url.h"
 
 #include <algorithm>
 #include <cctype>

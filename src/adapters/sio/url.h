@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sio/parsed.h"
+#include "adapters/sio/parsed.h"
 #include "platform/socketio.h"
 
 namespace housie::platform::sio {

@@ -13,8 +13,8 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 
-#include "platform/sio/session.h"
-#include "platform/sio/socketio_packet.h"
+#include "adapters/sio/session.h"
+#include "adapters/sio/socketio_packet.h"
 
 namespace housie::platform::sio {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/engine/engine.h"
+#include "engine/engine.h"
 
 namespace housie::platform {
 

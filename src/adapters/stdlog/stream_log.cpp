@@ -1,4 +1,4 @@
-#include "platform/stdlog/stream_log.h"
+#include "adapters/stdlog/stream_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

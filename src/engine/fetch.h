@@ -1,0 +1,28 @@
+#pragma once
+// A frame-task wait on an HTTP transfer.
+//
+//   HttpRequest request = ...;                 // a named local, see below
+//   HttpResponse reply = co_await Fetch(http, std::move(request));
+//
+// Build a request as a named local before `co_await Fetch(http, std::move(request))`: GCC 12
+// destroys class temporaries inside a co_await expression twice.
+
+#include <memory>
+#include <utility>
+
+#include "engine/scheduler.h"
+#include "platform/http.h"
+
+namespace housie::platform {
+
+// Starts a transfer and resumes once it has completed; destroying the waiting task cancels it.
+struct Fetch : detail::WaitAwaiter<Fetch> {
+    Fetch(IHttpClient& client, HttpRequest request) : transfer(client.Start(std::move(request))) {}
+    bool Ready(const FrameTime&) const override { return !transfer || transfer->Done(); }
+    HttpResponse await_resume() const {
+        return transfer ? transfer->Response() : HttpResponse{.networkError = true};
+    }
+    std::shared_ptr<IHttpTransfer> transfer;
+};
+
+}  // namespace housie::platform
