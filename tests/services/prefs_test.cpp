@@ -14,7 +14,11 @@
 #include <thread>
 
 #include "adapters/fake/fake_log.h"
+#include "adapters/fileprefs/atomic_file.h"
 #include "adapters/fileprefs/file_prefs.h"
+#include "backend/record_json.h"
+#include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 #include "support/temp_dir.h"
 
 namespace housie::fileprefs {
@@ -202,26 +206,33 @@ TEST_F(FilePrefsTest, AWriterKilledMidSaveLeavesTheLastCompleteFile) {
         prefs.SetString("blob", Blob(0));
         ASSERT_TRUE(prefs.Save());
     }
-    const fs::path temp = dir_ / "prefs.json.tmp";
+    // The temporary file exists only while a save is under way.
+    auto saving = [&] {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().starts_with("prefs.json.tmp-")) {
+                return true;
+            }
+        }
+        return false;
+    };
     int killedMidSave = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (int attempt = 0; attempt < 50 && killedMidSave < 3; ++attempt) {
         SCOPED_TRACE(attempt);
-        fs::remove(temp);
+        RemoveTemporaries(File().string());
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             SaveForever(dir_.string());
         }
-        // The temporary file exists only while a save is under way.
-        while (!fs::exists(temp) && std::chrono::steady_clock::now() < deadline) {
+        while (!saving() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (fs::exists(temp)) {
+        if (saving()) {
             ++killedMidSave;
         }
 
@@ -233,6 +244,73 @@ TEST_F(FilePrefsTest, AWriterKilledMidSaveLeavesTheLastCompleteFile) {
         EXPECT_EQ(prefs.GetString("blob"), Blob(gen));
     }
     EXPECT_GE(killedMidSave, 1);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+// Two instances on one data directory, each saving its own key over and over: every save
+// succeeds, the file read at any moment is whole, and in the end it holds both keys' last values.
+TEST_F(FilePrefsTest, TwoWritingProcessesNeitherTearNorLoseTheFile) {
+    ASSERT_TRUE(FilePrefs(dir_.string(), log_).Save());
+    constexpr int kSaves = 40;
+    const char* keys[] = {"DEVICE_TOKEN_KEY", "USER_KEY"};
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            fake::FakeLog log;
+            FilePrefs prefs(dir_.string(), log);
+            bool ok = true;
+            for (int n = 1; n <= kSaves; ++n) {
+                prefs.SetString(keys[i], std::to_string(n) + std::string(16 * 1024, 'x'));
+                ok = prefs.Save() && ok;
+            }
+            ::_exit(ok && log.Lines().empty() ? 0 : 1);
+        }
+    }
+    int running = 2;
+    int reads = 0;
+    while (running > 0) {
+        FilePrefs reader(dir_.string(), log_);
+        ASSERT_TRUE(reader.MovedAside().empty());
+        ++reads;
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                child = -1;
+                --running;
+            }
+        }
+    }
+    FilePrefs after(dir_.string(), log_);
+    for (const char* key : keys) {
+        EXPECT_TRUE(after.GetString(key).starts_with(std::to_string(kSaves) + "x")) << key;
+    }
+    EXPECT_TRUE(log_.Lines().empty());
+    EXPECT_GT(reads, 1);
+}
+
+// A profile name with lone surrogate escapes, read from an answer and stored, is read back by
+// the next start instead of the file being moved aside (and the player registering again).
+TEST_F(FilePrefsTest, AProfileNameWithALoneSurrogateSurvivesARestart) {
+    const std::string answer =
+        R"({"error":"false","message":"","body":{"user_name":"Ra\udddd\ud800m","user_mobile":"9"}})";
+    auto profile = backend::FromJson<shell::CreateOrUpdateProfileResponse>(answer);
+    ASSERT_TRUE(profile.ok() && profile->has_value());
+    const std::string stored = backend::ToJson(**profile);
+    {
+        FilePrefs prefs(dir_.string(), log_);
+        prefs.SetString(shell::GameDataManager::UserKey, stored);
+        ASSERT_TRUE(prefs.Save());
+    }
+    FilePrefs prefs(dir_.string(), log_);
+    EXPECT_TRUE(prefs.MovedAside().empty());
+    EXPECT_EQ(prefs.GetString(shell::GameDataManager::UserKey), stored);
+    auto back = backend::FromJson<shell::CreateOrUpdateProfileResponse>(stored);
+    ASSERT_TRUE(back.ok() && back->has_value());
+    EXPECT_EQ((*back)->body.user_name, "Ra\xEF\xBF\xBD\xEF\xBF\xBDm");
     EXPECT_TRUE(log_.Lines().empty());
 }
 

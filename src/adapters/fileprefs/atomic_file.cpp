@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace housie::fileprefs {
 
@@ -82,16 +84,24 @@ std::optional<std::string> MakeDirs(const std::string& dir) {
 }
 
 std::optional<std::string> WriteAtomically(const std::string& path, std::string_view content) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A name of this writer's own, made fresh: two writers never share or truncate one
+    // temporary file, and a link planted under the name is refused.
+    static std::atomic<unsigned> serial{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = path + std::string(kTempInfix) + std::to_string(::getpid()) + "-" +
+               std::to_string(serial.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
     if (fd < 0) {
         return Failure("cannot create", temp, errno);
     }
     std::optional<std::string> error;
-    // A temporary file left by an older run may carry another mode.
-    if (::fchmod(fd, 0600) != 0) {
-        error = Failure("cannot set the mode of", temp, errno);
-    } else if (!WriteAll(fd, content)) {
+    if (!WriteAll(fd, content)) {
         error = Failure("cannot write", temp, errno);
     } else if (::fsync(fd) != 0) {
         error = Failure("cannot sync", temp, errno);
@@ -107,6 +117,20 @@ std::optional<std::string> WriteAtomically(const std::string& path, std::string_
         return error;
     }
     return SyncDirectory(DirectoryOf(path));
+}
+
+void RemoveTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + std::string(kTempInfix);
+    std::error_code ignored;
+    for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ignored),
+         end;
+         it != end; it.increment(ignored)) {
+        if (it->path().filename().string().starts_with(prefix)) {
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 ReadResult ReadWholeFile(const std::string& path) {

@@ -11,9 +11,16 @@ namespace housie::fileprefs {
 // Creates `dir` and any missing parents with mode 0700. An error text on failure.
 std::optional<std::string> MakeDirs(const std::string& dir);
 
-// Writes `content` to `path` + ".tmp" (mode 0600), syncs it, renames it over `path` and syncs
-// the directory. An error text on failure; `path` is then as it was.
+// Temporary files are named `path` + kTempInfix + a part unique to the writer.
+inline constexpr std::string_view kTempInfix = ".tmp-";
+
+// Writes `content` to a new temporary file (mode 0600, created exclusively), syncs it, renames
+// it over `path` and syncs the directory. An error text on failure; `path` is then as it was.
 std::optional<std::string> WriteAtomically(const std::string& path, std::string_view content);
+
+// Removes the temporary files of `path` that writers killed mid-save left behind. Call only
+// while holding the store's lock, when no save can be under way.
+void RemoveTemporaries(const std::string& path);
 
 enum class ReadStatus { Ok, Missing, Failed };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "adapters/fileprefs/atomic_file.h"
+#include "adapters/fileprefs/file_lock.h"
 #include "platform/json.h"
 
 namespace housie::fileprefs {
@@ -47,40 +48,57 @@ std::string FormatPrefs(const std::map<std::string, std::string, std::less<>>& e
 }
 
 FilePrefs::FilePrefs(std::string dataDir, platform::ILog& log)
-    : log_(log), dir_(std::move(dataDir)), path_(dir_ + "/prefs.json") {
+    : log_(log),
+      dir_(std::move(dataDir)),
+      path_(dir_ + "/prefs.json"),
+      lockPath_(dir_ + "/prefs.json.lock") {
     if (auto error = MakeDirs(dir_)) {
         log_.Write(kLabel, *error);
     }
     Load();
 }
 
-void FilePrefs::Load() {
+// The entries in the file: nullopt with `why` set when it cannot be read, none when missing.
+std::optional<FilePrefs::Entries> FilePrefs::ReadFile(std::string& why) const {
     ReadResult read = ReadWholeFile(path_);
     if (read.status == ReadStatus::Missing) {
-        return;
+        return Entries{};
     }
     if (read.status == ReadStatus::Failed) {
-        MoveAside(read.error);
-        return;
+        why = read.error;
+        return std::nullopt;
     }
     auto parsed = platform::json::Parse(read.content);
     if (!parsed) {
-        MoveAside("not JSON: " + parsed.error().message);
-        return;
+        why = "not JSON: " + parsed.error().message;
+        return std::nullopt;
     }
     if (parsed->kind != platform::json::Kind::Object) {
-        MoveAside("not a JSON object");
-        return;
+        why = "not a JSON object";
+        return std::nullopt;
     }
-    std::map<std::string, std::string, std::less<>> entries;
+    Entries entries;
     for (auto& [key, value] : parsed->members) {
         if (value.kind != platform::json::Kind::String) {
-            MoveAside("the entry \"" + key + "\" is not text");
-            return;
+            why = "the entry \"" + key + "\" is not text";
+            return std::nullopt;
         }
         entries[key] = std::move(value.text);
     }
-    entries_ = std::move(entries);
+    return entries;
+}
+
+void FilePrefs::Load() {
+    const FileLock lock(lockPath_);
+    if (lock.Error()) {
+        log_.Write(kLabel, *lock.Error());
+    }
+    std::string why;
+    if (auto entries = ReadFile(why)) {
+        entries_ = std::move(*entries);
+    } else {
+        MoveAside(why);
+    }
 }
 
 void FilePrefs::MoveAside(const std::string& why) {
@@ -111,12 +129,8 @@ std::string FilePrefs::GetString(std::string_view key) const {
 }
 
 void FilePrefs::SetString(std::string_view key, std::string_view value) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        entries_.emplace(std::string(key), std::string(value));
-    } else {
-        it->second.assign(value);
-    }
+    entries_.insert_or_assign(std::string(key), std::string(value));
+    changed_.insert(std::string(key));
 }
 
 bool FilePrefs::Save() {
@@ -128,10 +142,26 @@ bool FilePrefs::Save() {
         log_.Write(kLabel, "not saved: " + *error);
         return false;
     }
-    if (auto error = WriteAtomically(path_, FormatPrefs(entries_))) {
+    // Another instance on the same directory may have saved since we read the file: under
+    // the lock, our changes go on top of what is there now, so neither side's entries are lost.
+    const FileLock lock(lockPath_);
+    if (lock.Error()) {
+        log_.Write(kLabel, "not saved: " + *lock.Error());
+        return false;
+    }
+    RemoveTemporaries(path_);
+    std::string why;
+    std::optional<Entries> onDisk = ReadFile(why);
+    Entries merged = onDisk ? std::move(*onDisk) : entries_;
+    for (const std::string& key : changed_) {
+        merged.insert_or_assign(key, entries_.at(key));
+    }
+    if (auto error = WriteAtomically(path_, FormatPrefs(merged))) {
         log_.Write(kLabel, "not saved: " + *error);
         return false;
     }
+    entries_ = std::move(merged);
+    changed_.clear();
     return true;
 }
 

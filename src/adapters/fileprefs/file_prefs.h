@@ -1,9 +1,12 @@
 #pragma once
 // The preferences store as a JSON file of text entries, "prefs.json" in the data directory.
-// Saves replace the file atomically; a file that cannot be read is moved aside with a log
-// line and the store starts empty, so nothing is ever overwritten unseen.
+// Saves replace the file atomically under an advisory lock and merge this store's changes into
+// what another instance may have saved meanwhile; a file that cannot be read is moved aside with a
+// log line and the store starts empty, so nothing is ever overwritten unseen.
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "platform/log.h"
@@ -26,16 +29,20 @@ class FilePrefs final : public platform::IPrefs {
     const std::string& MovedAside() const { return movedAside_; }
 
   private:
+    using Entries = std::map<std::string, std::string, std::less<>>;
+    std::optional<Entries> ReadFile(std::string& why) const;
     void Load();
     void MoveAside(const std::string& why);
 
     platform::ILog& log_;
     std::string dir_;
     std::string path_;
+    std::string lockPath_;
     std::string movedAside_;
     // Set when an unreadable file could not be moved away: saving would destroy it.
     bool keepOff_ = false;
-    std::map<std::string, std::string, std::less<>> entries_;
+    Entries entries_;
+    std::set<std::string, std::less<>> changed_;  // keys set since the last save
 };
 
 // The file's text for `entries`: one JSON object, one entry per line.

@@ -1,5 +1,11 @@
 // JSON over RapidJSON's SAX reader: numbers arrive as their raw text, so a field keeps the
 // lexeme as written ("40.0" stays "40.0"). The iterative parser bounds stack use on deep input.
+//
+// A pass before RapidJSON fixes two things it gets wrong for text we keep: it refuses numbers
+// beyond double range ("1e400") although we never convert them, and it turns a lone trailing
+// surrogate escape ("\udc00") into bytes that are not UTF-8. The pass hands every number to
+// RapidJSON as a same-length "0" and keeps its lexeme aside, and rewrites every lone surrogate
+// escape as "\ufffd", so whatever we read is valid UTF-8 that the writer can write back.
 
 #include "platform/json.h"
 
@@ -14,12 +20,128 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 512;
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of the JSON number at the start of `s`, or 0 when there is none.
+std::size_t NumberLength(std::string_view s) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && IsDigit(s[i])) {
+            ++i;
+        }
+        return i > from;
+    };
+    if (i < s.size() && s[i] == '-') {
+        ++i;
+    }
+    if (i < s.size() && s[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return 0;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits()) {
+            return 0;
+        }
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return 0;
+        }
+    }
+    return i;
+}
+
+// The code unit of the escape "\uXXXX" at `at`, or -1 when there is none.
+int EscapedUnit(std::string_view s, std::size_t at) {
+    if (at + 6 > s.size() || s[at] != '\\' || s[at + 1] != 'u') {
+        return -1;
+    }
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const char c = s[i];
+        const int digit = IsDigit(c)               ? c - '0'
+                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool IsHigh(int unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLow(int unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+struct Prepared {
+    std::string text;                       // what RapidJSON reads
+    std::vector<std::string_view> numbers;  // the lexemes, in document order
+};
+
+// See the top of the file. Offsets stay those of the original text.
+Prepared Prepare(std::string_view in) {
+    Prepared out{.text = std::string(in), .numbers = {}};
+    std::string& s = out.text;
+    bool inString = false;
+    for (std::size_t i = 0; i < in.size();) {
+        const char c = in[i];
+        if (inString) {
+            if (c == '"') {
+                inString = false;
+                ++i;
+            } else if (c != '\\') {
+                ++i;
+            } else if (const int unit = EscapedUnit(in, i); unit < 0xD800 || unit > 0xDFFF) {
+                i += 2;  // any other escape; RapidJSON judges it
+            } else if (IsHigh(unit) && IsLow(EscapedUnit(in, i + 6))) {
+                i += 12;
+            } else {
+                s.replace(i, 6, "\\ufffd");
+                i += 6;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            ++i;
+        } else if (const std::size_t n = (c == '-' || IsDigit(c)) ? NumberLength(in.substr(i)) : 0;
+                   n > 0) {
+            out.numbers.push_back(in.substr(i, n));
+            s.replace(i, n, n, ' ');
+            s[i] = '0';
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
   public:
+    explicit TreeBuilder(const std::vector<std::string_view>& numbers) : numbers_(numbers) {}
+
     bool Null() { return Scalar(Kind::Null, {}); }
     bool Bool(bool b) { return Scalar(Kind::Bool, b ? "true" : "false"); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-        return Scalar(Kind::Number, std::string_view(s, n));
+    bool RawNumber(const char*, rapidjson::SizeType, bool) {
+        if (nextNumber_ >= numbers_.size()) {
+            return false;  // cannot happen: every "0" RapidJSON sees was put there by Prepare
+        }
+        return Scalar(Kind::Number, numbers_[nextNumber_++]);
     }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         return Scalar(Kind::String, std::string_view(s, n));
@@ -69,6 +191,8 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     }
     // Pointers stay valid: a container only grows while it is the top of the stack.
     std::vector<Value*> stack_;
+    const std::vector<std::string_view>& numbers_;
+    std::size_t nextNumber_ = 0;
 };
 
 void WriteTo(std::string& out, const Value& v) {
@@ -120,9 +244,10 @@ const Value* Value::Find(std::string_view key) const {
 }
 
 Result<Value> Parse(std::string_view text) {
-    TreeBuilder builder;
+    const Prepared prepared = Prepare(text);
+    TreeBuilder builder(prepared.numbers);
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::MemoryStream stream(prepared.text.data(), prepared.text.size());
     constexpr unsigned kFlags =
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
@@ -133,8 +258,8 @@ Result<Value> Parse(std::string_view text) {
                      std::to_string(ok.Offset())};
     }
     // Only blanks may follow the one value.
-    for (std::size_t i = input.Tell(); i < text.size(); ++i) {
-        const char c = text[i];
+    for (std::size_t i = input.Tell(); i < prepared.text.size(); ++i) {
+        const char c = prepared.text[i];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
             return Error{"text after the JSON value at offset " + std::to_string(i)};
         }
