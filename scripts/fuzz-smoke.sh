@@ -1,28 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz") and runs each one briefly. Usage:
+# Builds the libFuzzer targets (preset "fuzz") and runs each one briefly from its kept seeds.
+# Usage:
 #   scripts/fuzz-smoke.sh [seconds per target, default 20]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
-"$root/scripts/install-deps.sh"
-cd "$root"
-[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
-# Only the fuzz folders: the rest of the tree is built and tested by the other presets.
-targets=()
-for dir in fuzz/*/; do
-    [ -f "$dir/CMakeLists.txt" ] && targets+=("${dir%/}/all")
-done
-cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]}"
+source "$(dirname "$0")/fuzz-targets.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 while IFS= read -r target; do
     name=$(basename "$target")
     mkdir -p "$work/$name"
-    # Seed inputs, if the target's folder keeps them in corpus/ (read only: new units go
-    # to the first, temporary folder).
-    seeds=$root/fuzz/$(basename "$(dirname "$target")")/corpus
-    [ -d "$seeds" ] || seeds=
+    # The kept seeds are read only: new units go to the first, temporary folder.
+    seeds=$(fuzz_seeds "$target")
     echo "== $name: ${seconds}s"
     if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 "$work/$name" $seeds >"$work/$name.log" 2>&1); then
@@ -31,5 +21,5 @@ while IFS= read -r target; do
     else
         grep -E "stat::number_of_executed_units|Done" "$work/$name.log" | tail -n 2
     fi
-done < <(find "$root/build/fuzz/fuzz" -type f -name 'housie-fuzz-*' -perm -u+x | sort)
+done < <(fuzz_targets)
 exit $status

@@ -33,7 +33,7 @@ std::string Timestamp() {
 
 }  // namespace
 
-std::string FormatPrefs(const std::map<std::string, std::string, std::less<>>& entries) {
+std::string FormatPrefs(const PrefsEntries& entries) {
     std::string out = "{";
     const char* separator = "\n  ";
     for (const auto& [key, value] : entries) {
@@ -58,17 +58,8 @@ FilePrefs::FilePrefs(std::string dataDir, platform::ILog& log)
     Load();
 }
 
-// The entries in the file: nullopt with `why` set when it cannot be read, none when missing.
-std::optional<FilePrefs::Entries> FilePrefs::ReadFile(std::string& why) const {
-    ReadResult read = ReadWholeFile(path_);
-    if (read.status == ReadStatus::Missing) {
-        return Entries{};
-    }
-    if (read.status == ReadStatus::Failed) {
-        why = read.error;
-        return std::nullopt;
-    }
-    auto parsed = platform::json::Parse(read.content);
+std::optional<PrefsEntries> ParsePrefs(std::string_view text, std::string& why) {
+    auto parsed = platform::json::Parse(text);
     if (!parsed) {
         why = "not JSON: " + parsed.error().message;
         return std::nullopt;
@@ -77,7 +68,7 @@ std::optional<FilePrefs::Entries> FilePrefs::ReadFile(std::string& why) const {
         why = "not a JSON object";
         return std::nullopt;
     }
-    Entries entries;
+    PrefsEntries entries;
     for (auto& [key, value] : parsed->members) {
         if (value.kind != platform::json::Kind::String) {
             why = "the entry \"" + key + "\" is not text";
@@ -86,6 +77,20 @@ std::optional<FilePrefs::Entries> FilePrefs::ReadFile(std::string& why) const {
         entries[key] = std::move(value.text);
     }
     return entries;
+}
+
+// The entries in the file (none when it is missing); nullopt with `why` set when it cannot be
+// read.
+std::optional<PrefsEntries> FilePrefs::ReadFile(std::string& why) const {
+    ReadResult read = ReadWholeFile(path_);
+    if (read.status == ReadStatus::Missing) {
+        return PrefsEntries{};
+    }
+    if (read.status == ReadStatus::Failed) {
+        why = read.error;
+        return std::nullopt;
+    }
+    return ParsePrefs(read.content, why);
 }
 
 void FilePrefs::Load() {
@@ -151,8 +156,8 @@ bool FilePrefs::Save() {
     }
     RemoveTemporaries(path_);
     std::string why;
-    std::optional<Entries> onDisk = ReadFile(why);
-    Entries merged = onDisk ? std::move(*onDisk) : entries_;
+    std::optional<PrefsEntries> onDisk = ReadFile(why);
+    PrefsEntries merged = onDisk ? std::move(*onDisk) : entries_;
     for (const std::string& key : changed_) {
         merged.insert_or_assign(key, entries_.at(key));
     }

@@ -14,6 +14,8 @@
 
 namespace housie::fileprefs {
 
+using PrefsEntries = std::map<std::string, std::string, std::less<>>;
+
 class FilePrefs final : public platform::IPrefs {
   public:
     // Creates `dataDir` (mode 0700) when missing and loads the file. Main thread.
@@ -29,8 +31,7 @@ class FilePrefs final : public platform::IPrefs {
     const std::string& MovedAside() const { return movedAside_; }
 
   private:
-    using Entries = std::map<std::string, std::string, std::less<>>;
-    std::optional<Entries> ReadFile(std::string& why) const;
+    std::optional<PrefsEntries> ReadFile(std::string& why) const;
     void Load();
     void MoveAside(const std::string& why);
 
@@ -41,11 +42,13 @@ class FilePrefs final : public platform::IPrefs {
     std::string movedAside_;
     // Set when an unreadable file could not be moved away: saving would destroy it.
     bool keepOff_ = false;
-    Entries entries_;
+    PrefsEntries entries_;
     std::set<std::string, std::less<>> changed_;  // keys set since the last save
 };
 
 // The file's text for `entries`: one JSON object, one entry per line.
-std::string FormatPrefs(const std::map<std::string, std::string, std::less<>>& entries);
+std::string FormatPrefs(const PrefsEntries& entries);
+// The entries of a file's text; nullopt with `why` set when it is no object of texts.
+std::optional<PrefsEntries> ParsePrefs(std::string_view text, std::string& why);
 
 }  // namespace housie::fileprefs
