@@ -20,4 +20,10 @@ void LogReadFailure(platform::ILog& log, const ExchangeKind& kind, std::string_v
     log.Write("#### Could not read the answer of ", text);
 }
 
+void LogTransferFailure(platform::ILog& log, const ExchangeKind& kind, std::string_view why) {
+    std::string text(kind.task);
+    text.append(": ").append(why);
+    log.Write("#### No answer to ", text);
+}
+
 }  // namespace housie::backend::detail

@@ -79,6 +79,8 @@ namespace detail {
 
 platform::HttpRequest BuildRequest(const ExchangeKind& kind, std::string url, std::string body);
 void LogReadFailure(platform::ILog& log, const ExchangeKind& kind, std::string_view why);
+// Why an answer is empty: the transfer failed (refused, timed out, too large, HTTP error).
+void LogTransferFailure(platform::ILog& log, const ExchangeKind& kind, std::string_view why);
 
 template <class R>
 std::string_view ErrorOf(const R& record) {
@@ -106,6 +108,9 @@ platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& l
     platform::HttpRequest request = detail::BuildRequest(kind, std::move(url), std::move(body));
     const platform::HttpResponse response = co_await platform::Fetch(http, std::move(request));
     const std::string& text = response.body;
+    if (text.empty() && !response.error.empty()) {
+        detail::LogTransferFailure(log, kind, response.error);
+    }
 
     Reply<R> reply;
     if (kind.order == Order::HideLogParse) {

@@ -15,6 +15,9 @@ using shell::GameDataManager;
 
 namespace {
 
+// Slides shown at most: each holds a decoded picture in memory until the menu closes.
+constexpr std::size_t kMaxSponsorSlides = 10;
+
 // A delay that is no decimal integer (or is negative) counts as 0 seconds, so the slideshow
 // never stalls on bad data.
 double DelaySeconds(const sponsor_logo_data& logo) {
@@ -56,7 +59,13 @@ platform::Task<> MainMenuManager::GetSponsersDataCo() {
     if (reply.outcome != Outcome::Granted) {
         co_return;
     }
-    const GetSponserDataResponseData& body = GetSponserDataResponseInstance->body;
+    GetSponserDataResponseData& body = GetSponserDataResponseInstance->body;
+    if (body.sponsor_logo.size() > kMaxSponsorSlides) {
+        services_.log.Write("#### Sponsor images beyond the first " +
+                                std::to_string(kMaxSponsorSlides) + " are not shown: ",
+                            std::to_string(body.sponsor_logo.size()) + " in the answer");
+        body.sponsor_logo.resize(kMaxSponsorSlides);
+    }
     if (body.sponsor_logo.empty()) {
         // Nothing to show: say so instead of leaving "Loading" up; the next press asks again.
         ShowStatusScreen("No sponsors to show yet, please try again", ErrorColor);
@@ -76,7 +85,9 @@ platform::Task<> MainMenuManager::GetSponsersDataCo() {
 platform::Task<> MainMenuManager::DownloadSponsorsImage() {
     const std::string url =
         GetSponserDataResponseInstance->body.sponsor_logo.at(DownloadCounter).image_path;
-    platform::HttpRequest request{.method = platform::HttpMethod::Get, .url = url};
+    platform::HttpRequest request{.method = platform::HttpMethod::Get,
+                                  .url = url,
+                                  .maxBodyBytes = platform::kMaxMediaBodyBytes};
     const platform::HttpResponse response =
         co_await platform::Fetch(services_.http, std::move(request));
     if (response.networkError || response.httpError) {
@@ -108,7 +119,9 @@ platform::Task<> MainMenuManager::DownloadSponsorsImage() {
 
 platform::Task<> MainMenuManager::DownloadMp3File() {
     const std::string url = GetSponserDataResponseInstance->body.music.at(MP3DownloadCounter).music;
-    platform::HttpRequest request{.method = platform::HttpMethod::Get, .url = url};
+    platform::HttpRequest request{.method = platform::HttpMethod::Get,
+                                  .url = url,
+                                  .maxBodyBytes = platform::kMaxMediaBodyBytes};
     const platform::HttpResponse response =
         co_await platform::Fetch(services_.http, std::move(request));
     // A failed or undecodable file leaves its slot empty; the next one is fetched all the same.

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP client: transfers run in the platform's background and are polled by the frame loop.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,12 +11,18 @@ namespace housie::platform {
 
 enum class HttpMethod { Get, Post };
 
+// The largest answer body a transfer takes; a longer one fails as a network error. JSON
+// answers of the backend are a few KiB; pictures and music are larger.
+inline constexpr std::size_t kMaxExchangeBodyBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxMediaBodyBytes = std::size_t{32} << 20;
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
     std::string headerName;  // one header; empty name: none
     std::string headerValue;
-    std::string body;  // raw bytes, sent for Post only
+    std::string body;                                  // raw bytes, sent for Post only
+    std::size_t maxBodyBytes = kMaxExchangeBodyBytes;  // of the answer
 };
 
 struct HttpResponse {

@@ -22,9 +22,22 @@ void InitCurlOnce() {
     });
 }
 
+// Where a transfer's body goes, and how much of it is taken.
+struct BodySink {
+    std::string* body;
+    std::size_t limit;
+    bool overflowed = false;
+};
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const std::size_t n = size * count;
+    if (n > sink->limit - sink->body->size()) {
+        sink->overflowed = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    sink->body->append(data, n);
+    return n;
 }
 
 }  // namespace
@@ -72,6 +85,10 @@ class CurlHttpClient::Transfer final : public platform::IHttpTransfer {
     void Complete(CURLcode result) {
         Detach();
         done_ = true;
+        if (sink_.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+            Fail("the answer is larger than " + std::to_string(request_.maxBodyBytes) + " bytes");
+            return;
+        }
         if (result != CURLE_OK) {
             Fail(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
             return;
@@ -109,8 +126,12 @@ class CurlHttpClient::Transfer final : public platform::IHttpTransfer {
         curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
         curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+        // A declared length above the limit is refused before any byte of the body comes.
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request_.maxBodyBytes));
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &response_.body);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &sink_);
 
         if (request_.method == platform::HttpMethod::Post) {
             curl_easy_setopt(easy_, CURLOPT_POST, 1L);
@@ -155,6 +176,7 @@ class CurlHttpClient::Transfer final : public platform::IHttpTransfer {
     char errorText_[CURL_ERROR_SIZE] = {};
     bool done_ = false;
     platform::HttpResponse response_;
+    BodySink sink_{&response_.body, request_.maxBodyBytes};
 };
 
 CurlHttpClient::CurlHttpClient(CurlOptions options) : state_(std::make_unique<State>()) {

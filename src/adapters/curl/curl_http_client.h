@@ -10,12 +10,17 @@
 
 namespace housie::curl {
 
+inline constexpr long kDefaultTotalTimeoutMs = 60'000;
+
 struct CurlOptions {
     // No exchange sets a time-out of its own, so these keep a dead server from holding a
     // request forever: a bound on connecting, and an abort when the transfer stalls.
     long connectTimeoutSeconds = 10;
     long lowSpeedBytesPerSecond = 1;
     long lowSpeedSeconds = 30;
+    // A bound on the whole transfer, however the bytes trickle in (a server can keep a stall
+    // guard content with a byte now and then).
+    long totalTimeoutMs = kDefaultTotalTimeoutMs;
     // Redirects followed by GETs (media addresses often redirect); POSTs follow none.
     long maxRedirects = 5;
     // A CA bundle to trust instead of the system's; empty: the system's.

@@ -1,6 +1,7 @@
 #include "adapters/stdlog/stream_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,10 @@ StreamLog::StreamLog(StreamLogOptions options) : options_(std::move(options)) {
     if (fd_ < 0) {
         std::fprintf(stderr, "cannot open the log file %s: %s\n", options_.logFile.c_str(),
                      std::strerror(errno));
+    } else if (::fchmod(fd_, 0600) != 0) {
+        // A file made earlier keeps its mode unless we change it.
+        std::fprintf(stderr, "cannot set the mode of the log file %s: %s\n",
+                     options_.logFile.c_str(), std::strerror(errno));
     }
 }
 
@@ -47,9 +52,10 @@ StreamLog::~StreamLog() {
 }
 
 void StreamLog::Write(std::string_view label, std::string_view text) {
+    const std::string cut = platform::CutForLog(text);
     std::string line;
-    line.reserve(label.size() + text.size() + 1);
-    line.append(label).append(text).push_back('\n');
+    line.reserve(label.size() + cut.size() + 1);
+    line.append(label).append(cut).push_back('\n');
     std::lock_guard lock(mutex_);
     if (options_.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
@@ -62,8 +68,11 @@ void StreamLog::Write(std::string_view label, std::string_view text) {
         return;
     }
     line.pop_back();
+    recentBytes_ += line.size();
     recent_.push_back(std::move(line));
-    if (recent_.size() > options_.keep) {
+    while (recent_.size() > options_.keep ||
+           (recentBytes_ > options_.keepBytes && recent_.size() > 1)) {
+        recentBytes_ -= recent_.front().size();
         recent_.pop_front();
     }
 }

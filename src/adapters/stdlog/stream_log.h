@@ -1,6 +1,7 @@
 #pragma once
 // The debug log of a real run: every line to standard error and, when a log file is set,
-// appended to that file, each line written out before Write() returns. Any thread.
+// appended to that file (mode 0600), each line written out before Write() returns. A line's
+// text is cut at platform::kMaxLoggedTextBytes. Any thread.
 
 #include <cstddef>
 #include <deque>
@@ -16,6 +17,8 @@ struct StreamLogOptions {
     std::string logFile;      // empty: no file
     bool toStderr = true;     // off in tests that only read the lines back
     std::size_t keep = 1000;  // lines held for Recent()
+    // Bytes held for Recent(), besides the count: the oldest lines go first.
+    std::size_t keepBytes = std::size_t{256} * 1024;
 };
 
 class StreamLog final : public platform::ILog {
@@ -39,6 +42,7 @@ class StreamLog final : public platform::ILog {
     int fd_ = -1;
     mutable std::mutex mutex_;
     std::deque<std::string> recent_;
+    std::size_t recentBytes_ = 0;
 };
 
 }  // namespace housie::stdlog
