@@ -16,6 +16,7 @@
 #include "app/Autoplay.h"
 #include "app/Loop.h"
 #include "app/SocketSettings.h"
+#include "app/StopSignals.h"
 #include "converter/UnicodeConverter.h"
 #include "scenes/AppScenes.h"
 #include "shell/SceneNames.h"
@@ -89,7 +90,18 @@ int RunClient(const Settings& settings) {
         }
         return true;
     };
-    hooks.quitRequested = [&] { return sdl.QuitRequested(); };
+    const StopSignals signals;
+    bool stopLogged = false;
+    hooks.quitRequested = [&] {
+        if (const int signal = signals.Received(); signal != 0) {
+            if (!stopLogged) {
+                log.Write("Stopping: ", SignalName(signal));
+                stopLogged = true;
+            }
+            return true;
+        }
+        return sdl.QuitRequested();
+    };
     RunLoop(engine, clock, hooks, settings.seconds);
     return 0;
 }
