@@ -165,7 +165,12 @@ platform::ClipPtr SdlAudio::LoadClip(std::string_view assetName) {
 }
 
 platform::ClipPtr SdlAudio::DecodeClip(std::string_view name, std::string_view bytes) {
-    return sdlmedia::DecodeClip(name, bytes);
+    std::string why;
+    platform::ClipPtr clip = sdlmedia::TryDecodeClip(name, bytes, &why);
+    if (!clip) {
+        log_.Write("Audio: refused ", std::string(name) + ": " + why);
+    }
+    return clip;
 }
 
 int SdlAudio::Playing() const {

@@ -25,7 +25,8 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options, platform::ILog& log)
           options.assetsDir, log,
           options.presentation == Presentation::Window ? AudioOutput::Device : AudioOutput::Silent),
       device_(log, options.presentation == Presentation::Window ? UrlOpening::System
-                                                                : UrlOpening::LogOnly) {
+                                                                : UrlOpening::LogOnly),
+      pictures_(&log) {
     if (!options.screenshotsDir.empty()) {
         screenshots_ = std::make_unique<SoftwareScreenshots>(
             ScreenshotOptions{.dir = options.screenshotsDir,
