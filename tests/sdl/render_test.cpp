@@ -231,6 +231,27 @@ TEST_F(RenderTest, LongLabelWrapsInsideItsBoxAndShrinksToFit) {
     EXPECT_EQ(Ink({0, 602, 540, 100}), 0);
 }
 
+// A megabyte of text (a hostile payload) is laid out once, cut to its head with an ellipsis,
+// and stays inside its box; a change of the text shown lays it out again.
+TEST_F(RenderTest, AHugeLabelIsLaidOutOnceAndCut) {
+    std::string text;
+    while (text.size() < (std::size_t{1} << 20)) {
+        text += "Question ";
+    }
+    Widget& label = Label(text, At(340, 200, 400, 300));
+    for (int frame = 0; frame < 5; ++frame) {
+        Draw();
+    }
+    EXPECT_EQ(tree->Text().Layouts(), 1u);
+    EXPECT_GT(Ink({170, 100, 200, 150}), 0);
+    EXPECT_EQ(Ink({0, 0, 540, 98}), 0);
+    EXPECT_EQ(Ink({0, 252, 540, 700}), 0);
+    label.text->text = "Answer " + text;
+    Draw();
+    Draw();
+    EXPECT_EQ(tree->Text().Layouts(), 2u);
+}
+
 TEST_F(RenderTest, AWordWiderThanItsBoxIsDrawnSmallerRatherThanBroken) {
     Widget& label = Label("Thermometer", At(100, 100, 220, 150));
     label.text->size = 34;

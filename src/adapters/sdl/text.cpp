@@ -46,22 +46,38 @@ int WidestWord(TTF_Font* font, const std::string& text) {
     return widest;
 }
 
+// `text` itself when it fits kMaxLabelBytes; else its head, cut at a character boundary, and
+// an ellipsis.
+std::string_view Shown(std::string_view text, std::string& buffer) {
+    if (text.size() <= kMaxLabelBytes) {
+        return text;
+    }
+    std::size_t end = kMaxLabelBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    buffer.assign(text.substr(0, end)).append("\xE2\x80\xA6");
+    return buffer;
+}
+
 }  // namespace
 
 TextDrawer::TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts) {}
 
 const TextDrawer::Rendered* TextDrawer::Store(Key key, SurfacePtr surface) {
+    ++layouts_;
+    Rendered& r = cache_[std::move(key)];
+    r = Rendered{nullptr, 0, 0, frame_};  // a failure is kept too, so it is not retried
     if (!surface) {
-        return nullptr;
+        return &r;
     }
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) {
-        return nullptr;
+        return &r;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    Rendered& r = cache_[std::move(key)];
     r = Rendered{std::move(texture), surface->w, surface->h, frame_};
     return &r;
 }
@@ -127,8 +143,9 @@ void TextDrawer::DrawLabel(std::string_view text, const TextStyle& style, const 
     if (text.empty() || style.pixelSize <= 0 || width <= 0 || height <= 0 || style.color.a == 0) {
         return;
     }
-    const Rendered* r = Label(text, style, width, height);
-    if (r == nullptr) {
+    std::string buffer;
+    const Rendered* r = Label(Shown(text, buffer), style, width, height);
+    if (r == nullptr || !r->texture) {
         return;
     }
     const int shownHeight = std::min(r->height, height);
@@ -148,8 +165,16 @@ float TextDrawer::DrawLine(std::string_view text, const TextStyle& style, const 
     if (text.empty() || style.pixelSize <= 0 || box.w <= 0) {
         return box.x;
     }
+    if (text.size() > kMaxLabelBytes) {
+        // A line shows its end: lay out only the last part.
+        std::size_t start = text.size() - kMaxLabelBytes;
+        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+            ++start;
+        }
+        text.remove_prefix(start);
+    }
     const Rendered* r = Line(text, style);
-    if (r == nullptr) {
+    if (r == nullptr || !r->texture) {
         return box.x;
     }
     const int shownWidth = std::min(r->width, static_cast<int>(box.w));

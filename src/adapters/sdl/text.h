@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +16,10 @@
 #include "engine/ui.h"
 
 namespace housie::sdl {
+
+// The most of a text that a label lays out: a label holds a few lines, and a payload of
+// megabytes would take far longer than a frame to lay out.
+inline constexpr std::size_t kMaxLabelBytes = 1024;
 
 struct TextStyle {
     std::string_view font;
@@ -29,7 +34,8 @@ class TextDrawer {
 
     // Draws `text` wrapped to the width of `box` and centred on it vertically; a text too tall
     // for the box, or with a word too wide for it, is drawn smaller (down to 60%), then cut at
-    // the box's bottom.
+    // the box's bottom. Only the first kMaxLabelBytes of a text are laid out, followed by an
+    // ellipsis.
     void DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
     // Draws `text` on one line, left-aligned and centred vertically; a line wider than the box
     // shows its end. Returns the x where the line ends (where a caret goes).
@@ -40,9 +46,12 @@ class TextDrawer {
     // Drops the texts not drawn during the last few frames; call once per frame.
     void EndFrame();
 
+    // Texts laid out and rasterised so far: once per text, style and box while it stays in use.
+    std::size_t Layouts() const { return layouts_; }
+
   private:
     struct Rendered {
-        TexturePtr texture;
+        TexturePtr texture;  // null when the text could not be drawn: not tried again
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
@@ -59,6 +68,7 @@ class TextDrawer {
     FontLibrary& fonts_;
     std::map<Key, Rendered> cache_;
     std::uint64_t frame_ = 0;
+    std::size_t layouts_ = 0;
 };
 
 }  // namespace housie::sdl

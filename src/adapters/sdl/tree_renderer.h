@@ -33,6 +33,8 @@ class TreeRenderer {
     // Clears the output and draws the tree rooted at `root` on the canvas fitted to it.
     void Draw(const platform::Widget& root, const FrameView& view);
 
+    const TextDrawer& Text() const { return text_; }
+
   private:
     void DrawWidget(const platform::Widget& w, const platform::Rect& parent);
 
