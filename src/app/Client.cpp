@@ -35,7 +35,8 @@ int RunClient(const Settings& settings) {
     }
     stdlog::StreamLog log(stdlog::StreamLogOptions{.logFile = settings.logFile});
     platform::SteadyClock clock;
-    curl::CurlHttpClient http;
+    curl::CurlHttpClient http(
+        curl::CurlOptions{.totalTimeoutMs = static_cast<long>(settings.httpTimeoutSeconds * 1000)});
     fileprefs::FilePrefs prefs(dataDir, log);
     platform::StdRandom random;
     pcre2::Pcre2Regex regex(&log);

@@ -28,6 +28,16 @@ std::optional<std::string> ParseSeconds(Settings& s, const std::string& v) {
     return std::nullopt;
 }
 
+std::optional<std::string> ParseHttpTimeout(Settings& s, const std::string& v) {
+    char* end = nullptr;
+    const double d = std::strtod(v.c_str(), &end);
+    if (v.empty() || end != v.c_str() + v.size() || !(d > 0) || d > 3600) {
+        return "--http-timeout needs a number of seconds (at most 3600), not \"" + v + "\"";
+    }
+    s.httpTimeoutSeconds = d;
+    return std::nullopt;
+}
+
 template <std::string backend::EndpointSettings::*Member>
 std::optional<std::string> SetEndpoint(Settings& s, const std::string& v) {
     s.endpoints.*Member = v;
@@ -66,6 +76,8 @@ const std::vector<Flag>& Flags() {
              return std::nullopt;
          }},
         {"seconds", "HOUSIE_SECONDS", "S", "quit after S seconds", ParseSeconds},
+        {"http-timeout", "HOUSIE_HTTP_TIMEOUT", "S",
+         "give up an HTTP transfer after S seconds (default 60)", ParseHttpTimeout},
         {"screenshots", "HOUSIE_SCREENSHOTS", "DIR", "write screenshots of the frames to DIR",
          [](Settings& s, const std::string& v) -> std::optional<std::string> {
              s.screenshotsDir = v;

@@ -17,7 +17,8 @@ struct Settings {
     std::string dataDir;  // empty: the user's data directory
     bool headless = false;
     std::string logFile;
-    std::optional<double> seconds;  // quit after this long on the clock in use
+    std::optional<double> seconds;   // quit after this long on the clock in use
+    double httpTimeoutSeconds = 60;  // the overall deadline of one HTTP transfer
     std::string screenshotsDir;
     PushMode push = PushMode::Available;
     std::string pushToken;   // empty: the token kept in the data directory

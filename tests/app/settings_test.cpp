@@ -22,7 +22,7 @@ TEST(SettingsTest, FlagsWinOverTheEnvironmentWhichWinsOverDefaults) {
                  {"HOUSIE_SOCKET_URL", "http://env:3000"},
                  {"HOUSIE_HEADLESS", "1"}};
     auto s = ParseSettings({"--base-url", "http://flag/housie-api/public/", "--seconds=2.5",
-                            "--log", "out.log", "--push=unavailable"},
+                            "--log", "out.log", "--push=unavailable", "--http-timeout", "7.5"},
                            Lookup);
     ASSERT_TRUE(s.ok()) << s.error().message;
     EXPECT_EQ(s->endpoints.baseUrl, "http://flag/housie-api/public/");
@@ -32,6 +32,7 @@ TEST(SettingsTest, FlagsWinOverTheEnvironmentWhichWinsOverDefaults) {
     EXPECT_EQ(s->seconds, 2.5);
     EXPECT_EQ(s->logFile, "out.log");
     EXPECT_EQ(s->push, PushMode::Unavailable);
+    EXPECT_EQ(s->httpTimeoutSeconds, 7.5);
 }
 
 TEST(SettingsTest, BadInputNamesTheFlag) {
@@ -42,6 +43,7 @@ TEST(SettingsTest, BadInputNamesTheFlag) {
         {{"--seconds", "-1"}, "--seconds needs a number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--push", "maybe"}, "--push takes available or unavailable"},
+        {{"--http-timeout", "0"}, "--http-timeout needs a number of seconds"},
         {{"stray"}, "unexpected argument \"stray\""},
         {{}, "(from HOUSIE_SECONDS)"},
     };
