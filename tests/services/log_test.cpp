@@ -50,14 +50,48 @@ TEST_F(StreamLogTest, LinesAreAppendedToTheFileAsWritten) {
                             }));
 }
 
-TEST_F(StreamLogTest, ANewLogFileIsForTheUserOnly) {
-    fs::path file = dir_ / "new.log";
-    StreamLog log({.logFile = file.string(), .toStderr = false});
-    log.Write("x");
+TEST_F(StreamLogTest, TheLogFileIsForTheUserOnly) {
+    fs::path fresh = dir_ / "new.log";
+    fs::path earlier = dir_ / "earlier.log";
+    std::ofstream(earlier) << "earlier run\n";
+    ::chmod(earlier.c_str(), 0644);
+    for (const fs::path& file : {fresh, earlier}) {
+        StreamLog log({.logFile = file.string(), .toStderr = false});
+        log.Write("x");
 
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
+}
+
+// A hostile answer of megabytes makes a line of a few KiB: its head (whole characters) and
+// its length, in the file and in the tail alike; the tail is bounded in bytes too.
+TEST_F(StreamLogTest, LongTextIsCutAndTheTailBoundedInBytes) {
+    fs::path file = dir_ / "housie.log";
+    StreamLog log({.logFile = file.string(), .toStderr = false, .keepBytes = 64 * 1024});
+    std::string huge = "\xE0\xAA\xB0";  // a three-byte character on every boundary
+    while (huge.size() < 3 * 1024 * 1024) {
+        huge += huge;
+    }
+    for (int i = 0; i < 40; ++i) {
+        log.Write("#### GET ROOM DETAILS : ", huge);
+    }
+    const std::vector<std::string> recent = log.Recent();
+    std::size_t bytes = 0;
+    for (const std::string& line : recent) {
+        bytes += line.size();
+    }
+    EXPECT_LE(bytes, 64u * 1024);
+    EXPECT_GT(recent.size(), 1u);
+    const std::string& line = recent.back();
+    EXPECT_LT(line.size(), platform::kMaxLoggedTextBytes + 64);
+    const std::string suffix = "\xE2\x80\xA6 (" + std::to_string(huge.size()) + " bytes)";
+    ASSERT_TRUE(line.ends_with(suffix)) << line.substr(line.size() - 40);
+    EXPECT_EQ(
+        (line.size() - suffix.size() - std::string_view("#### GET ROOM DETAILS : ").size()) % 3,
+        0u);
+    EXPECT_LT(fs::file_size(file), 40 * (platform::kMaxLoggedTextBytes + 100));
 }
 
 TEST_F(StreamLogTest, LinesGoToStandardError) {
