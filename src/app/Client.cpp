@@ -104,6 +104,8 @@ int RunClient(const Settings& settings) {
         return sdl.QuitRequested();
     };
     RunLoop(engine, clock, hooks, settings.seconds);
+    // The scenes and the push-token manager hold `services`, which goes before the engine.
+    engine.Shutdown();
     return 0;
 }
 

@@ -32,6 +32,10 @@ Engine::Engine(IClock& clock, platform::ILog& log)
 }
 
 Engine::~Engine() {
+    Shutdown();
+}
+
+void Engine::Shutdown() {
     // Scene objects first (their scopes detach from us), then the app's own objects.
     while (!objects_.empty()) {
         objects_.pop_back();

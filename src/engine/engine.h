@@ -53,6 +53,9 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     void Boot(std::string_view scene);
     // Runs one frame of the loop.
     void RunFrame(const FrameInput& input);
+    // Destroys every scene object, then the persistent ones. Call before the services they
+    // hold go away (the destructor does it too, for an engine that outlives its services).
+    void Shutdown();
 
     platform::Widget& SceneRoot() { return *root_; }
     const platform::Widget* Focused() const { return focused_; }

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "support/memory.h"
 
 namespace housie::game::testing {
 namespace {
-
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field)) {
-            return std::stol(line.substr(std::string_view(field).size()));
-        }
-    }
-    return -1;
-}
+using housie::testing::ResetPeakRss;
+using housie::testing::SanitizerMemoryFactor;
+using housie::testing::StatusKiB;
 
 // A few copies of each text live at once: the payload, the record read from it, the field
 // published to the frame loop and the label.
@@ -29,7 +22,7 @@ TEST_F(GameTest, MegabyteTextsInLivePayloadsAreShownAndTheGameGoesOn) {
     StartGame();
     MainGameManager& g = Game();
     const long before = StatusKiB("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";  // a fresh peak from here
+    ResetPeakRss();  // a fresh peak from here
 
     Deliver("thrown_question", R"({"q_id":"q2","q_no":")" + huge + R"("})");
     Deliver("show_online_counter", R"({"user_counter":")" + huge + R"("})");
@@ -42,7 +35,7 @@ TEST_F(GameTest, MegabyteTextsInLivePayloadsAreShownAndTheGameGoesOn) {
     }
     EXPECT_TRUE(p.log.Has("#### QUESTION RECIEVED :"));
     const long growth = StatusKiB("VmHWM:") - before;
-    EXPECT_LT(growth, kMaxRssGrowthKiB);
+    EXPECT_LT(growth, kMaxRssGrowthKiB * SanitizerMemoryFactor());
     std::printf("live payloads of 1 MiB: peak RSS growth %ld KiB\n", growth);
 
     // The channel and the game go on.

@@ -22,34 +22,22 @@
 #include "game/RoomRecords.h"
 #include "hostile_answers.h"
 #include "services/test_server.h"
+#include "support/memory.h"
 
 namespace housie::hostile {
 namespace {
 
 using backend::Outcome;
 using Clock = std::chrono::steady_clock;
+using housie::testing::ResetPeakRss;
+using housie::testing::SanitizerMemoryFactor;
+using housie::testing::StatusKiB;
 
 // Peak memory growth a case may cause: the largest body taken is 8 MiB (JSON) or 32 MiB
 // (media), held once as the answer and once as a string being appended to.
 constexpr long kMaxRssGrowthKiB = 96 * 1024;
 // Short deadlines keep the slow cases fast; a real run uses curl::kDefaultTotalTimeoutMs.
 constexpr long kTotalTimeoutMs = 1500;
-
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field)) {
-            return std::stol(line.substr(std::string_view(field).size()));
-        }
-    }
-    return -1;
-}
-
-// Starts a fresh peak (VmHWM) at the current size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct Screen final : backend::ExchangeScreen {
     void ShowLoading() override {}
@@ -136,14 +124,14 @@ TEST_F(HostileServerTest, EveryBadAnswerEndsInTimeWithALogLineAndBoundedMemory) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const long before = StatusKiB("VmRSS:");
-        ResetPeak();
+        ResetPeakRss();
         auto reply =
             Exchange<game::GetRoomDetailsResponse>(backend::exchanges::GetRoomDetails, c.path);
         const long growth = StatusKiB("VmHWM:") - before;
         EXPECT_EQ(reply.outcome, c.outcome);
         EXPECT_TRUE(Logged(c.logged)) << c.logged;
         EXPECT_LT(elapsed_, c.seconds);
-        EXPECT_LT(growth, kMaxRssGrowthKiB);
+        EXPECT_LT(growth, kMaxRssGrowthKiB * SanitizerMemoryFactor());
         std::printf("%-16s %6.3f s, peak RSS growth %6ld KiB\n", c.path, elapsed_, growth);
     }
     // A number beyond double range is kept as its text.
@@ -159,7 +147,7 @@ TEST_F(HostileServerTest, EveryBadAnswerEndsInTimeWithALogLineAndBoundedMemory) 
 
 TEST_F(HostileServerTest, AMegabyteMessageIsReadWholeButLoggedCut) {
     const long before = StatusKiB("VmRSS:");
-    ResetPeak();
+    ResetPeakRss();
     auto reply = Exchange<game::ClaimResponse>(backend::exchanges::RequestClaimForSelectedRules,
                                                "/long-msg");
     const long growth = StatusKiB("VmHWM:") - before;
@@ -175,7 +163,7 @@ TEST_F(HostileServerTest, AMegabyteMessageIsReadWholeButLoggedCut) {
         }
     }
     EXPECT_TRUE(cut);
-    EXPECT_LT(growth, kMaxRssGrowthKiB);
+    EXPECT_LT(growth, kMaxRssGrowthKiB * SanitizerMemoryFactor());
     std::printf("/long-msg         %6.3f s, peak RSS growth %6ld KiB\n", elapsed_, growth);
 }
 
@@ -191,7 +179,7 @@ TEST_F(HostileServerTest, MediaOverBudgetIsRefusedBeforeDecoding) {
                           Case{"/silent.mp3", "s is over the budget of 300 s"}}) {
         SCOPED_TRACE(c.path);
         const long before = StatusKiB("VmRSS:");
-        ResetPeak();
+        ResetPeakRss();
         platform::HttpRequest request{.method = platform::HttpMethod::Get,
                                       .url = server_thread_.Url(c.path),
                                       .maxBodyBytes = platform::kMaxMediaBodyBytes};
@@ -207,7 +195,7 @@ TEST_F(HostileServerTest, MediaOverBudgetIsRefusedBeforeDecoding) {
         const long growth = StatusKiB("VmHWM:") - before;
         EXPECT_FALSE(decoded);
         EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
-        EXPECT_LT(growth, kMaxRssGrowthKiB);
+        EXPECT_LT(growth, kMaxRssGrowthKiB * SanitizerMemoryFactor());
         std::printf("%-16s %zu bytes, peak RSS growth %6ld KiB: %s\n", c.path, body.size(), growth,
                     why.c_str());
     }
