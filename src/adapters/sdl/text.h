@@ -19,7 +19,7 @@ namespace housie::sdl {
 
 // The most of a text that a label lays out: a label holds a few lines, and a payload of
 // megabytes would take far longer than a frame to lay out.
-inline constexpr std::size_t kMaxLabelBytes = 1024;
+inline constexpr std::size_t kMaxLabelBytes = 512;
 
 struct TextStyle {
     std::string_view font;
