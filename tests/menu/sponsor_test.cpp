@@ -195,6 +195,24 @@ TEST_F(SponsorTest, AFailedFirstImageStillOpensTheSlideshowEmpty) {
     EXPECT_EQ(ShownWidth(), 30);
 }
 
+// Each slide holds a decoded picture until the menu closes: an answer with more logos than
+// the slideshow shows is cut with a log line, and the slideshow runs as usual.
+TEST_F(SponsorTest, AtMostTenSlidesAreShown) {
+    w.p.http.Answer(VESKA_HOUSIE_API::GET_SPONSER_DATA,
+                    SponsorAnswer(std::vector<std::string>(25, "0"), 0));
+    AnswerImages(25);
+    Enter();
+    w.p.RunFor(1);
+    EXPECT_TRUE(w.p.log.Has("#### Sponsor images beyond the first 10 are not shown: 25"));
+    EXPECT_EQ(w.p.http.RequestsTo(Image(10)).size(), 0U);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(ShownWidth(), 10 * (i + 1));
+        w.p.Frame();
+        Close();
+    }
+    EXPECT_EQ(w.p.Scene(), shell::kMainGameScene);
+}
+
 TEST_F(SponsorTest, AFailedOrUndecodableMusicFileLeavesItsSlotEmpty) {
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     w.p.http.Answer(VESKA_HOUSIE_API::GET_SPONSER_DATA, SponsorAnswer({"9"}, 3));
