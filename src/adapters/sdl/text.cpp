@@ -83,7 +83,7 @@ const TextDrawer::Rendered* TextDrawer::Store(Key key, SurfacePtr surface) {
 }
 
 const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextStyle& style,
-                                              int width, int height) {
+                                              int width, int height, bool cut) {
     Key key{std::string(text),
             std::string(style.font),
             style.pixelSize,
@@ -98,7 +98,7 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
     const int smallest = std::max(
         1, static_cast<int>(std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
     SurfacePtr fitted;
-    for (int size = style.pixelSize; size >= smallest;) {
+    for (int size = cut ? smallest : style.pixelSize; size >= smallest;) {
         TTF_Font* font = fonts_.Get(style.font, size);
         if (font == nullptr) {
             return nullptr;
@@ -144,7 +144,8 @@ void TextDrawer::DrawLabel(std::string_view text, const TextStyle& style, const 
         return;
     }
     std::string buffer;
-    const Rendered* r = Label(Shown(text, buffer), style, width, height);
+    const std::string_view shown = Shown(text, buffer);
+    const Rendered* r = Label(shown, style, width, height, shown.size() != text.size());
     if (r == nullptr || !r->texture) {
         return;
     }

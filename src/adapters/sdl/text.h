@@ -59,7 +59,10 @@ class TextDrawer {
     // text, font, pixel size, wrap width (-1: one line), box height, alignment
     using Key = std::tuple<std::string, std::string, int, int, int, int>;
 
-    const Rendered* Label(std::string_view text, const TextStyle& style, int width, int height);
+    // `cut`: the text was cut to kMaxLabelBytes, far more than a label is meant to hold, so it
+    // is drawn at once at the smallest size instead of trying each size on the way down.
+    const Rendered* Label(std::string_view text, const TextStyle& style, int width, int height,
+                          bool cut);
     const Rendered* Line(std::string_view text, const TextStyle& style);
     const Rendered* Store(Key key, SurfacePtr surface);
     void Blit(const Rendered& r, SDL_Color color, const SDL_Rect& source, const SDL_FRect& dest);
