@@ -104,6 +104,7 @@ async function startServer(settings, options = {}) {
     runner,
     clock,
     db,
+    auth,
     close,
   };
 }
