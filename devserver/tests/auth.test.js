@@ -145,6 +145,7 @@ test('a known number on a new device signs in only with the one-time code sent t
   assert.equal(asked.status, 401);
   assert.equal(asked.json.error, 'true');
   assert.match(asked.json.message, /one-time code/);
+  assert.equal(asked.json.otp_required, 'true');
   assert.equal(asked.json.user_secret, undefined);
   assert.equal(codes().length, 1);
   const [, masked, code] = codes()[0];

@@ -10,7 +10,7 @@ const MOBILE = /^[0-9]{10}$/;
 const EMAIL = /^[^@\s]+@[^@\s]+\.[^@\s]+$/;
 const MAX_TOKEN = 4096;
 const CODE_NEEDED =
-  'This number is already registered on another device. Enter the one-time code sent to it as otp to sign in here.';
+  'This number is already registered. Enter the one-time code sent to it to sign in on this device.';
 
 const EMPTY_PROFILE = Object.freeze({
   user_id: '',
@@ -50,7 +50,10 @@ function profileRoutes(router, { players, auth, wrap }) {
       if (known && !auth.allows(known.user_id, req.bearer)) {
         if (otp === '' || !auth.useCode(known.user_id, otp)) {
           auth.sendCode(known.user_id, maskMobile(profile.user_mobile));
-          return notSignedIn(res, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
+          const reply = notSignedIn(res, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
+          // Tells a client that knows the key to show its code input.
+          reply.otp_required = 'true';
+          return reply;
         }
         signIn = true;
       }
