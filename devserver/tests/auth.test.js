@@ -101,6 +101,7 @@ for (const required of [true, false]) {
         if (!allowed) {
           // The documented envelope, with a message for the player.
           assert.equal(reply.status, 401, where);
+          assert.ok(s.warnings.some((w) => w.endsWith(`no secret of player ${victim.user_id}`)), where);
           assert.ok(reply.json[key].length > 0, where);
           assert.ok('body' in reply.json || attack.startsWith('fcm'), where);
         }

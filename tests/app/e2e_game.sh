@@ -46,7 +46,7 @@ secret=$(grep -o '"USER_SECRET_KEY": "[^"]*"' "$work/client/prefs.json" | cut -d
 [ "$(stat -c %a "$work/client/prefs.json")" = 600 ] || fail "the preferences file is not 0600"
 if grep -q -- "$secret" "$work/client.log" "$work/server.log"; then fail "a log holds the secret"; fi
 # A join may miss a room that closed meanwhile; a refusal for want of the secret never happens.
-if grep -E 'not signed in|one-time code' "$work/server.log" "$work/client.log"; then
+if grep -E 'not signed in|no secret of player|one-time code' "$work/server.log" "$work/client.log"; then
     fail "the server refused the client"
 fi
 echo "e2e game: ok ($(grep -c 'RECIEVED :{"a_id"' "$work/client.log") answers, $(grep -c '^#### REQUESTED CLAIM RESPONSE: {"error":"false"' "$work/client.log") claims granted)"

@@ -47,7 +47,7 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   app.disable('x-powered-by');
   app.set('etag', false);
   app.use(originGuard(allowedOrigins, warn));
-  app.use(readBearer());
+  app.use(readBearer(warn));
 
   const api = express.Router();
   const deps = { players, rooms, claims, runner, content, mediaUrl, auth };

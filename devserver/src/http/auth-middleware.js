@@ -48,16 +48,21 @@ function jsonPostsOnly() {
   };
 }
 
-// req.bearer: the token of the Authorization header, or "".
-function readBearer() {
+// req.bearer: the token of the Authorization header, or "". res.locals.warn: the log of
+// refusals.
+function readBearer(warn) {
   return (req, res, next) => {
     req.bearer = bearerOf(req.headers.authorization);
+    res.locals.warn = warn;
     next();
   };
 }
 
-// The answer to a request made for a player without that player's secret.
-function notSignedIn(res, messageKey, message, body) {
+// The answer to a request made for player `playerId` without that player's secret; the
+// refusal is logged (never what was presented).
+function notSignedIn(res, playerId, messageKey, message, body) {
+  const { req } = res;
+  (res.locals.warn || (() => {}))(`refused ${req.method} ${req.path}: no secret of player ${playerId}`);
   res.status(401).set('WWW-Authenticate', 'Bearer realm="housie"');
   return envelope(true, messageKey, message, body);
 }

@@ -32,7 +32,7 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
         if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
       }
       if (!auth.allows(request.user_id, req.bearer)) {
-        return notSignedIn(res, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
+        return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       }
       const result = claims.claim(request);
       if (result.granted) runner.checkClaimsLeft(Number(request.room_id));

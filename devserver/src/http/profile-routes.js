@@ -50,7 +50,7 @@ function profileRoutes(router, { players, auth, wrap }) {
       if (known && !auth.allows(known.user_id, req.bearer)) {
         if (otp === '' || !auth.useCode(known.user_id, otp)) {
           auth.sendCode(known.user_id, maskMobile(profile.user_mobile));
-          const reply = notSignedIn(res, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
+          const reply = notSignedIn(res, known.user_id, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
           // Tells a client that knows the key to show its code input.
           reply.otp_required = 'true';
           return reply;
@@ -71,7 +71,7 @@ function profileRoutes(router, { players, auth, wrap }) {
       const { user_mobile } = readRecord(req.body, ['user_mobile'], 100);
       const player = user_mobile === '' ? null : players.findByMobile(user_mobile);
       if (!player) return envelope(true, 'message', 'No player is registered with this mobile number or e-mail.', EMPTY_PROFILE);
-      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
+      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
       return envelope(false, 'message', 'Player found.', player);
     }, EMPTY_PROFILE),
   );
@@ -83,7 +83,7 @@ function profileRoutes(router, { players, auth, wrap }) {
       if (fcm_token.trim() === '') return envelope(true, 'message', 'fcm_token is empty.');
       const player = user_id === '' ? null : players.findForToken(user_id);
       if (!player) return envelope(true, 'message', 'Unknown player.');
-      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, 'message', NOT_SIGNED_IN);
+      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
       players.saveToken(player.user_id, fcm_token);
       return envelope(false, 'message', 'Device token saved.');
     }),
