@@ -2,6 +2,7 @@
 // The live channel: players join a room with "joinuser", the runner's events go to everyone in
 // that room, and the online count follows the players who have a connection open.
 const { Server } = require('socket.io');
+const { joinAuth } = require('./socket-auth');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
 const ID = /^\d{1,15}$/;
@@ -28,9 +29,11 @@ function readPayload(payload, fields) {
   return { record: out };
 }
 
-function createGameSocket({ httpServer, runner, players, log = () => {}, warn = () => {} }) {
+function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {} }) {
+  const guard = joinAuth({ auth, allowedOrigins, warn });
   const io = new Server(httpServer, {
     serveClient: false,
+    ...guard.serverOptions,
     maxHttpBufferSize: MAX_PAYLOAD_BYTES,
     // A player whose connection drops comes back into the same room with the events missed.
     connectionStateRecovery: { maxDisconnectionDuration: 2 * 60 * 1000, skipMiddlewares: true },
@@ -69,6 +72,8 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
     else sendCount(io.to(channel(join.roomId)), join.roomId);
   }
 
+  io.use(guard.middleware);
+
   io.on('connection', (socket) => {
     if (socket.recovered) {
       // Back in its room; the events it missed are replayed to it.
@@ -85,6 +90,7 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
         warn(`joinuser from ${socket.id} ignored: ${error || 'user_id or room_id is not valid'}`);
         return;
       }
+      if (!guard.mayJoinAs(socket, record.user_id)) return;
       const roomId = Number(record.room_id);
       const state = runner.joinState(roomId);
       if (state.length === 0) {

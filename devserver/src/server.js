@@ -8,6 +8,7 @@ const { buildMedia } = require('./media');
 const { playerStore } = require('./players');
 const { roomStore } = require('./rooms');
 const { claimStore } = require('./claims');
+const { authStore } = require('./auth');
 const { GameRunner } = require('./game-runner');
 const { createGameSocket } = require('./game-socket');
 const { createApp, API_PATH } = require('./http/app');
@@ -29,7 +30,8 @@ function listen(server, port, host) {
 }
 
 // settings: as from settingsFromEnv. options: clock (default: real, scaled by the time scale),
-// timing (seconds per game step), log and warn (line loggers).
+// timing (seconds per game step), log and warn (line loggers), now (epoch ms, for one-time
+// codes).
 async function startServer(settings, options = {}) {
   const log = options.log || (() => {});
   const warn = options.warn || (() => {});
@@ -41,6 +43,9 @@ async function startServer(settings, options = {}) {
   const players = playerStore(db);
   const rooms = roomStore(db);
   const claims = claimStore(db);
+  // Secrets are required unless the settings say otherwise in so many words.
+  const auth = authStore(db, { required: settings.requireAuth !== false, log, now: options.now });
+  const allowedOrigins = settings.allowedOrigins || [];
   const clock = options.clock || realClock(settings.timeScale);
 
   let socket = null;
@@ -65,8 +70,8 @@ async function startServer(settings, options = {}) {
     return `http://${host}/media/${name}`;
   };
 
-  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, warn }));
-  socket = createGameSocket({ httpServer: socketServer, runner, players, log, warn });
+  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn }));
+  socket = createGameSocket({ httpServer: socketServer, runner, players, auth, allowedOrigins, log, warn });
 
   let socketPort;
   try {
@@ -99,6 +104,7 @@ async function startServer(settings, options = {}) {
     runner,
     clock,
     db,
+    auth,
     close,
   };
 }

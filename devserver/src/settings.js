@@ -19,6 +19,22 @@ function parseScale(text) {
   return value;
 }
 
+function parseFlag(name, text) {
+  if (text !== '0' && text !== '1') throw new Error(`${name} must be 0 or 1, not "${text}"`);
+  return text === '1';
+}
+
+// Web origins as a browser names them: scheme, host and port, no path.
+function parseOrigins(text) {
+  const origins = text.split(',').map((o) => o.trim()).filter((o) => o !== '');
+  for (const origin of origins) {
+    if (!/^https?:\/\/[A-Za-z0-9.-]+(:\d{1,5})?$|^https?:\/\/\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/.test(origin)) {
+      throw new Error(`HOUSIE_ALLOWED_ORIGINS must list origins such as https://example.in:8443, not "${origin}"`);
+    }
+  }
+  return origins;
+}
+
 function settingsFromEnv(env = process.env) {
   const get = (name, fallback) => (env[name] === undefined || env[name] === '' ? fallback : env[name]);
   return {
@@ -28,6 +44,8 @@ function settingsFromEnv(env = process.env) {
     dataDir: path.resolve(get('HOUSIE_DATA_DIR', path.join(DEVSERVER_DIR, 'data'))),
     timeScale: parseScale(get('HOUSIE_TIME_SCALE', '1')),
     contentFile: path.resolve(get('HOUSIE_CONTENT', path.join(DEVSERVER_DIR, 'content', 'seed.json'))),
+    requireAuth: parseFlag('HOUSIE_REQUIRE_AUTH', get('HOUSIE_REQUIRE_AUTH', '1')),
+    allowedOrigins: parseOrigins(get('HOUSIE_ALLOWED_ORIGINS', '')),
   };
 }
 

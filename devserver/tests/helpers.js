@@ -11,20 +11,24 @@ const { steppedClock } = require('../src/clock');
 const SEED = path.join(__dirname, '..', 'content', 'seed.json');
 
 // stepped: the game moves only when the test steps the clock. Otherwise it runs on real
-// timers stretched by timeScale.
-async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir } = {}) {
+// timers stretched by timeScale. requireAuth: whether requests for a player need that
+// player's secret; the game tests play with made-up player ids, so it is off unless asked for
+// (tests/auth.test.js covers both).
+async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir, requireAuth = false, allowedOrigins = [], now } = {}) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
+  const logs = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile },
-    { clock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line) },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, requireAuth, allowedOrigins },
+    { clock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line), log: (line) => logs.push(line), now },
   );
   const sockets = [];
   const fixture = {
     ...server,
     dataDir,
     warnings,
+    logs,
     sockets,
     async request(method, name, body, headers = {}) {
       const res = await fetch(server.apiBase + name, {

@@ -86,6 +86,8 @@ test('a bad setting stops the start with a clear message', async () => {
     [{ HOUSIE_HTTP_PORT: 'eighty' }, /HOUSIE_HTTP_PORT/],
     [{ HOUSIE_SOCKET_PORT: '70000' }, /HOUSIE_SOCKET_PORT/],
     [{ HOUSIE_TIME_SCALE: '0' }, /HOUSIE_TIME_SCALE/],
+    [{ HOUSIE_REQUIRE_AUTH: 'no' }, /HOUSIE_REQUIRE_AUTH/],
+    [{ HOUSIE_ALLOWED_ORIGINS: 'https://example.in/app' }, /HOUSIE_ALLOWED_ORIGINS/],
   ]) {
     assert.throws(() => settingsFromEnv(env), message);
   }
@@ -94,14 +96,17 @@ test('a bad setting stops the start with a clear message', async () => {
   assert.match(err, /HOUSIE_TIME_SCALE/);
   assert.deepEqual(settingsFromEnv({}).httpPort, 8080);
   assert.deepEqual(settingsFromEnv({}).socketPort, 3000);
+  assert.equal(settingsFromEnv({}).requireAuth, true);
+  assert.deepEqual(settingsFromEnv({}).allowedOrigins, []);
 });
 
 test('a restart keeps the players, closes the interrupted room and opens the next quiz', async (t) => {
   const dataDir = tempDir(t);
-  const first = await startServer({ host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale: 1, contentFile: SEED });
+  const first = await startServer({ host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale: 1, contentFile: SEED, requireAuth: false });
   const room = await (await fetch(`${first.apiBase}roominfo`)).json();
   await fetch(`${first.apiBase}users`, {
     method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ user_name: 'Gita', user_mobile: '9200000000', paytm_number: '', gender: 'Male', device_name: 'Android', user_status: '0' }),
   });
   await first.close();

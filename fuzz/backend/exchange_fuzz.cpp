@@ -45,8 +45,8 @@ void RunOnce(const backend::ExchangeKind& kind, const std::string& body, long st
     bool finished = false;
     owner->scope.Start([](bool& finished, fake::FakePlatform& p, Screen& screen,
                           const backend::ExchangeKind& kind, std::string url) -> platform::Task<> {
-        backend::Reply<R> reply =
-            co_await backend::Exchange<R>(p.http, p.log, screen, kind, std::move(url), "{}");
+        backend::Reply<R> reply = co_await backend::Exchange<R>(p.http, p.log, p.prefs, screen,
+                                                                kind, std::move(url), "{}");
         Require(reply.record.has_value() == (reply.outcome != backend::Outcome::NotJson &&
                                              reply.outcome != backend::Outcome::NoRecord &&
                                              reply.outcome != backend::Outcome::ServerError &&

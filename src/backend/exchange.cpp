@@ -2,12 +2,14 @@
 
 namespace housie::backend::detail {
 
-platform::HttpRequest BuildRequest(const ExchangeKind& kind, std::string url, std::string body) {
+platform::HttpRequest BuildRequest(const ExchangeKind& kind, std::string url, std::string body,
+                                   std::string authorization) {
     platform::HttpRequest request;
     request.method = kind.method;
     request.url = std::move(url);
     request.headerName = "Content-Type";
     request.headerValue = "application/json";
+    request.authorization = std::move(authorization);
     if (kind.method == platform::HttpMethod::Post) {
         request.body = std::move(body);  // UTF-8 as written by the JSON writer, no byte-order mark
     }

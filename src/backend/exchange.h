@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "backend/player_secret.h"
 #include "backend/record_json.h"
 #include "engine/fetch.h"
 #include "platform/http.h"
@@ -77,7 +78,9 @@ struct NoAnswer {
 
 namespace detail {
 
-platform::HttpRequest BuildRequest(const ExchangeKind& kind, std::string url, std::string body);
+// `authorization`: the Authorization header's value, or empty.
+platform::HttpRequest BuildRequest(const ExchangeKind& kind, std::string url, std::string body,
+                                   std::string authorization);
 void LogReadFailure(platform::ILog& log, const ExchangeKind& kind, std::string_view why);
 // Why an answer is empty: the transfer failed (refused, timed out, too large, HTTP error).
 void LogTransferFailure(platform::ILog& log, const ExchangeKind& kind, std::string_view why);
@@ -94,18 +97,21 @@ std::string_view ErrorOf(const R& record) {
 }  // namespace detail
 
 // Runs one exchange to its end. `body` is the request record already written as JSON text
-// (ignored for GET).
+// (ignored for GET); `prefs` holds the player's secret, if any.
 template <class R>
 platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& log,
-                                  ExchangeScreen& screen, const ExchangeKind& kind, std::string url,
+                                  const platform::IPrefs& prefs, ExchangeScreen& screen,
+                                  const ExchangeKind& kind, std::string url,
                                   std::string body = {}) {
     if (kind.atStart == AtStart::ShowLoading) {
         screen.ShowLoading();
     }
     if (!kind.requestLogPrefix.empty()) {
-        log.Write(kind.requestLogPrefix, body);
+        log.Write(kind.requestLogPrefix, RedactCredentials(body));
     }
-    platform::HttpRequest request = detail::BuildRequest(kind, std::move(url), std::move(body));
+    // The player's secret, when the backend issued one, goes with every exchange.
+    platform::HttpRequest request =
+        detail::BuildRequest(kind, std::move(url), std::move(body), AuthorizationFor(prefs));
     const platform::HttpResponse response = co_await platform::Fetch(http, std::move(request));
     const std::string& text = response.body;
     if (text.empty() && !response.error.empty()) {
@@ -117,7 +123,7 @@ platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& l
         screen.HideLoading();
     }
     if (kind.order != Order::ParseLog) {
-        log.Write(kind.responseLogPrefix, text);
+        log.Write(kind.responseLogPrefix, RedactCredentials(text));
     }
     if (kind.order == Order::LogOnly) {
         reply.outcome = Outcome::Logged;
@@ -131,7 +137,7 @@ platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& l
     }
     reply.record = std::move(*parsed);
     if (kind.order == Order::ParseLog) {
-        log.Write(kind.responseLogPrefix, text);
+        log.Write(kind.responseLogPrefix, RedactCredentials(text));
     }
     if (kind.order == Order::LogParseHide) {
         screen.HideLoading();

@@ -1,5 +1,6 @@
 #pragma once
-// Every REST exchange of the client and how it differs from the others.
+// Every REST exchange of the client and how it differs from the others, one block each.
+// A request line is logged only where `requestLogPrefix` is given.
 
 #include "backend/exchange.h"
 
@@ -8,38 +9,95 @@ namespace housie::backend::exchanges {
 using platform::HttpMethod;
 
 inline constexpr ExchangeKind GetVersionDetails{
-    "GetVersionDetailsCo", HttpMethod::Get,     AtStart::ShowLoading,   "",
-    "#### GET VERSION : ", Order::LogParseHide, OutcomeTest::RecordOnly};
-inline constexpr ExchangeKind GetUserDetails{"GetUserDetailsCo",
-                                             HttpMethod::Post,
-                                             AtStart::ShowLoading,
-                                             "#### GET USER DETAILS REQUEST : ",
-                                             "#### GET USER DETAILS RESPONSE : ",
-                                             Order::HideLogParse,
-                                             OutcomeTest::FalseOrRefused};
+    .task = "GetVersionDetailsCo",
+    .method = HttpMethod::Get,
+    .atStart = AtStart::ShowLoading,
+    .responseLogPrefix = "#### GET VERSION : ",
+    .order = Order::LogParseHide,
+    .outcome = OutcomeTest::RecordOnly,
+};
+
+inline constexpr ExchangeKind GetUserDetails{
+    .task = "GetUserDetailsCo",
+    .method = HttpMethod::Post,
+    .atStart = AtStart::ShowLoading,
+    .requestLogPrefix = "#### GET USER DETAILS REQUEST : ",
+    .responseLogPrefix = "#### GET USER DETAILS RESPONSE : ",
+    .order = Order::HideLogParse,
+    .outcome = OutcomeTest::FalseOrRefused,
+};
+
 inline constexpr ExchangeKind CreateOrUpdateProfile{
-    "CreateOrUpdateProfileCo", HttpMethod::Post, AtStart::Nothing, "#### REGISTRATION REQUEST : ",
-    "#### PROFILE Response: ", Order::ParseLog,  OutcomeTest::Full};
+    .task = "CreateOrUpdateProfileCo",
+    .method = HttpMethod::Post,
+    .atStart = AtStart::Nothing,
+    .requestLogPrefix = "#### REGISTRATION REQUEST : ",
+    .responseLogPrefix = "#### PROFILE Response: ",
+    .order = Order::ParseLog,
+    .outcome = OutcomeTest::Full,
+};
+
 inline constexpr ExchangeKind GetSponsersData{
-    "GetSponsersDataCo",        HttpMethod::Get, AtStart::Nothing, "",
-    "#### SPONSERS Response: ", Order::ParseLog, OutcomeTest::Full};
+    .task = "GetSponsersDataCo",
+    .method = HttpMethod::Get,
+    .atStart = AtStart::Nothing,
+    .responseLogPrefix = "#### SPONSERS Response: ",
+    .order = Order::ParseLog,
+    .outcome = OutcomeTest::Full,
+};
+
 inline constexpr ExchangeKind UpdateMyDeviceToken{
-    "UpdateMyDeviceTokenCo",        HttpMethod::Post, AtStart::Nothing,       "",
-    "#### DEVICE TOKEN Response: ", Order::LogOnly,   OutcomeTest::RecordOnly};
+    .task = "UpdateMyDeviceTokenCo",
+    .method = HttpMethod::Post,
+    .atStart = AtStart::Nothing,
+    .responseLogPrefix = "#### DEVICE TOKEN Response: ",
+    .order = Order::LogOnly,
+    .outcome = OutcomeTest::RecordOnly,
+};
+
 inline constexpr ExchangeKind UpdateFCM_Manually{
-    "UpdateFCM_Manually_Co", HttpMethod::Post,       AtStart::Nothing, "", "Response: ",
-    Order::LogOnly,          OutcomeTest::RecordOnly};
+    .task = "UpdateFCM_Manually_Co",
+    .method = HttpMethod::Post,
+    .atStart = AtStart::Nothing,
+    .responseLogPrefix = "Response: ",
+    .order = Order::LogOnly,
+    .outcome = OutcomeTest::RecordOnly,
+};
+
 inline constexpr ExchangeKind GetRoomDetails{
-    "GetRoomDetailsCo",         HttpMethod::Get, AtStart::ShowLoading, "",
-    "#### GET ROOM DETAILS : ", Order::LogParse, OutcomeTest::Full};
+    .task = "GetRoomDetailsCo",
+    .method = HttpMethod::Get,
+    .atStart = AtStart::ShowLoading,
+    .responseLogPrefix = "#### GET ROOM DETAILS : ",
+    .order = Order::LogParse,
+    .outcome = OutcomeTest::Full,
+};
+
 inline constexpr ExchangeKind RequestClaimForSelectedRules{
-    "RequestClaimForSelectedRulesCo",  HttpMethod::Post, AtStart::Nothing, "",
-    "#### REQUESTED CLAIM RESPONSE: ", Order::ParseLog,  OutcomeTest::Full};
+    .task = "RequestClaimForSelectedRulesCo",
+    .method = HttpMethod::Post,
+    .atStart = AtStart::Nothing,
+    .responseLogPrefix = "#### REQUESTED CLAIM RESPONSE: ",
+    .order = Order::ParseLog,
+    .outcome = OutcomeTest::Full,
+};
+
 inline constexpr ExchangeKind GetClaimedRuleUser{
-    "GetClaimedRuleUserCo",          HttpMethod::Get,     AtStart::ShowLoading,   "",
-    "#### GET CLAIMED USER DATA : ", Order::HideLogParse, OutcomeTest::RecordOnly};
+    .task = "GetClaimedRuleUserCo",
+    .method = HttpMethod::Get,
+    .atStart = AtStart::ShowLoading,
+    .responseLogPrefix = "#### GET CLAIMED USER DATA : ",
+    .order = Order::HideLogParse,
+    .outcome = OutcomeTest::RecordOnly,
+};
+
 inline constexpr ExchangeKind GetWinnerListGameOver{
-    "GetWinnerListGameOverCo",          HttpMethod::Get,     AtStart::ShowLoading,   "",
-    "#### Response GET WINNER LIST : ", Order::HideLogParse, OutcomeTest::RecordOnly};
+    .task = "GetWinnerListGameOverCo",
+    .method = HttpMethod::Get,
+    .atStart = AtStart::ShowLoading,
+    .responseLogPrefix = "#### Response GET WINNER LIST : ",
+    .order = Order::HideLogParse,
+    .outcome = OutcomeTest::RecordOnly,
+};
 
 }  // namespace housie::backend::exchanges

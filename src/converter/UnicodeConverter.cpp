@@ -6,14 +6,15 @@
 #include "converter/TesvoConstants.h"
 #include "converter/Utf.h"
 #include "converter/font/FontLoader.h"
+#include "converter/font/ScriptCodes.h"
 #include "converter/syllable/Syllable.h"
 
 namespace housie::EightBitConverter {
 
 namespace {
 
-constexpr char16_t kZwj = 0x200D;
-constexpr char16_t kZwnj = 0x200C;
+using codes::kZwj;
+using codes::kZwnj;
 constexpr std::size_t kSyllableGlyphs = 40;
 
 }  // namespace
@@ -46,22 +47,21 @@ std::string UnicodeConverter::GetFontName(int Lang) const {
 }
 
 char16_t UnicodeConverter::getLangMask(int lang) {
+    if (const codes::ScriptCodes* script = codes::ForLanguage(lang)) {
+        return script->block;
+    }
     switch (lang) {
-        case 0:
-            return 0x0900;
-        case 1:
-            return 0x0A80;
-        case 2:
+        case TesvoConstants::Lang_Punjabi:
             return 0x0A00;
-        case 3:
+        case TesvoConstants::Lang_Bengali:
             return 0x0980;
-        case 4:
+        case TesvoConstants::Lang_Tamil:
             return 0x0B80;
-        case 5:
+        case TesvoConstants::Lang_Malayalam:
             return 0x0D00;
-        case 6:
+        case TesvoConstants::Lang_Telugu:
             return 0x0C00;
-        case 7:
+        case TesvoConstants::Lang_Kannada:
             return 0x0C80;
         default:
             return 0;

@@ -70,8 +70,8 @@ platform::Task<> MainGameManager::GetClaimedRuleUserCo() {
     ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
         co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, *this, backend::exchanges::GetClaimedRuleUser,
-            std::move(url));
+            services_.http, services_.log, services_.prefs, *this,
+            backend::exchanges::GetClaimedRuleUser, std::move(url));
     --exchangesInFlight_;
     if (!reply.record) {
         co_return;  // logged by the exchange; the board stays open and empty
@@ -172,8 +172,8 @@ platform::Task<> MainGameManager::GetWinnerListGameOverCo() {
     ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
         co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, *this, backend::exchanges::GetWinnerListGameOver,
-            std::move(url));
+            services_.http, services_.log, services_.prefs, *this,
+            backend::exchanges::GetWinnerListGameOver, std::move(url));
     --exchangesInFlight_;
     if (!reply.record) {
         co_return;

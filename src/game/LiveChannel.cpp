@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "backend/endpoints.h"
+#include "backend/player_secret.h"
 #include "game/MainGameManager.h"
 #include "platform/json.h"
 #include "shell/GameDataManager.h"
@@ -56,7 +57,11 @@ void MainGameManager::ConnecToTheSocketServer() {
     if (socket) {
         return;
     }
-    socket = services_.sockets.Connect(backend::VESKA_HOUSIE_API::SOCKET_SERVER_URL);
+    // The client's defaults, and the player's secret in the handshake when there is one: the
+    // game server lets a join name only the player whose secret the connection presented.
+    platform::SocketOptions options;
+    options.auth = backend::SocketAuthFor(services_.prefs);
+    socket = services_.sockets.Connect(backend::VESKA_HOUSIE_API::SOCKET_SERVER_URL, options);
     // The handlers keep the room the socket was opened for; it is never replaced afterwards.
     const std::shared_ptr<const GetRoomDetailsResponse> room = GetRoomDetailsResponseInstance;
     platform::ILog& log = services_.log;

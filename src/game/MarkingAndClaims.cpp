@@ -120,8 +120,8 @@ platform::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bod
     std::string url = backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;
     ++exchangesInFlight_;
     backend::Reply<ClaimResponse> reply = co_await backend::Exchange<ClaimResponse>(
-        services_.http, services_.log, *this, backend::exchanges::RequestClaimForSelectedRules,
-        std::move(url), std::move(Bodyjson));
+        services_.http, services_.log, services_.prefs, *this,
+        backend::exchanges::RequestClaimForSelectedRules, std::move(url), std::move(Bodyjson));
     --exchangesInFlight_;
     if (reply.record) {
         claimResponseInstance = std::move(*reply.record);

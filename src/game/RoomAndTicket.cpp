@@ -35,9 +35,9 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
     ++exchangesInFlight_;
     backend::Reply<GetRoomDetailsResponse> reply =
-        co_await backend::Exchange<GetRoomDetailsResponse>(services_.http, services_.log, *this,
-                                                           backend::exchanges::GetRoomDetails,
-                                                           std::move(url));
+        co_await backend::Exchange<GetRoomDetailsResponse>(
+            services_.http, services_.log, services_.prefs, *this,
+            backend::exchanges::GetRoomDetails, std::move(url));
     --exchangesInFlight_;
     if (reply.record) {
         if (socket) {

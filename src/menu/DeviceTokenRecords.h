@@ -9,6 +9,7 @@
 #include "engine/scheduler.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace housie::menu {
 
@@ -28,7 +29,7 @@ std::string RequestForLog(DeviceToken_update_Request request);
 // Posts an upload already written as JSON to the device-token endpoint; `kind` names the task
 // and the log line of the answer, which is only logged.
 platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
-                                   backend::ExchangeScreen& screen,
+                                   const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
                                    const backend::ExchangeKind& kind, std::string Bodyjson);
 
 }  // namespace housie::menu

@@ -33,7 +33,7 @@ void MainMenuManager::UpdateMyDeviceToken() {
 }
 
 platform::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
-    return UploadDeviceToken(services_.http, services_.log, screen_,
+    return UploadDeviceToken(services_.http, services_.log, services_.prefs, screen_,
                              backend::exchanges::UpdateMyDeviceToken, std::move(Bodyjson));
 }
 

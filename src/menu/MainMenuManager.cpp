@@ -25,6 +25,8 @@ MainMenuManager::MainMenuManager(platform::Services& services, const MenuWidgets
       TermsCondition(&w.TermsCondition),
       UserNameLable(&w.UserNameLable),
       AvailableBalanceText(&w.AvailableBalanceText),
+      ProfileMessageText(w.ProfileMessageText),
+      OneTimeCodeInput(w.OneTimeCodeInput),
       SponsorImagePanel(&w.SponsorImagePanel),
       SponsorImageElement(&w.SponsorImageElement),
       CloseButton(&w.CloseButton),
@@ -65,9 +67,9 @@ void MainMenuManager::CheckVersion() {
 platform::Task<> MainMenuManager::GetVersionDetailsCo() {
     std::string url = VESKA_HOUSIE_API::VERSION_INFO;
     const backend::Reply<Version_InfoResponse> reply =
-        co_await backend::Exchange<Version_InfoResponse>(services_.http, services_.log, screen_,
-                                                         backend::exchanges::GetVersionDetails,
-                                                         std::move(url));
+        co_await backend::Exchange<Version_InfoResponse>(
+            services_.http, services_.log, services_.prefs, screen_,
+            backend::exchanges::GetVersionDetails, std::move(url));
     if (reply.outcome != backend::Outcome::Granted) {
         co_return;  // an empty answer hid the overlay; one that is not JSON left it up
     }

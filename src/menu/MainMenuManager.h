@@ -46,6 +46,11 @@ struct MenuWidgets {
     platform::Widget& SponsorImagePanel;
     platform::Widget& SponsorImageElement;  // an image
     platform::Widget& CloseButton;
+
+    // On the registration form, for a backend that issues player secrets: the backend's
+    // message when it refuses the form, and the input for the one-time code it sent.
+    platform::Widget* ProfileMessageText = nullptr;  // a text label
+    platform::Widget* OneTimeCodeInput = nullptr;    // a text input, hidden until asked for
 };
 
 class MainMenuManager final : public platform::SceneObject {
@@ -84,6 +89,8 @@ class MainMenuManager final : public platform::SceneObject {
     platform::Widget* TermsCondition;
     platform::Widget* UserNameLable;
     platform::Widget* AvailableBalanceText;
+    platform::Widget* ProfileMessageText;  // may be null
+    platform::Widget* OneTimeCodeInput;    // may be null
 
     // Sponsor slideshow and music.
     platform::Widget* SponsorImagePanel;
@@ -158,6 +165,10 @@ class MainMenuManager final : public platform::SceneObject {
     // The first rule of the form that fails, as its message; none when all pass.
     std::optional<std::string> FirstFailedRule() const;
     platform::Task<> CreateOrUpdateProfileCo(std::string Bodyjson);
+    // The backend's refusal of the form: its message, and the code input when it asks for one.
+    void ShowProfileRefusal(const CreateOrUpdateProfileAnswer& answer);
+    // The text of the one-time code input, or empty when it is not shown.
+    std::string OneTimeCode() const;
     void ShowRegisterScreen();
 
     platform::Task<> GetSponsersDataCo();

@@ -3,6 +3,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "backend/player_secret.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 
@@ -62,8 +63,8 @@ platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
     backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
         co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
-            services_.http, services_.log, screen_, backend::exchanges::GetUserDetails,
-            std::move(url), std::move(request_body));
+            services_.http, services_.log, services_.prefs, screen_,
+            backend::exchanges::GetUserDetails, std::move(url), std::move(request_body));
     if (reply.outcome == Outcome::NotJson || reply.outcome == Outcome::NoRecord) {
         co_return;
     }
@@ -139,30 +140,67 @@ void MainMenuManager::OnClickGoButton() {
         .device_name = "Android",
         .user_status = "0",
     };
-    scope_.Start(CreateOrUpdateProfileCo(backend::ToJson(CreateOrUpdateProfileRequestInstance)));
+    const std::string code = OneTimeCode();
+    if (code.empty()) {
+        scope_.Start(
+            CreateOrUpdateProfileCo(backend::ToJson(CreateOrUpdateProfileRequestInstance)));
+        return;
+    }
+    const CreateOrUpdateProfileRequest& r = CreateOrUpdateProfileRequestInstance;
+    scope_.Start(CreateOrUpdateProfileCo(backend::ToJson(
+        CreateOrUpdateProfileRequestWithCode{r.user_name, r.user_mobile, r.paytm_number, r.gender,
+                                             r.device_name, r.user_status, code})));
+}
+
+std::string MainMenuManager::OneTimeCode() const {
+    if (OneTimeCodeInput == nullptr || !OneTimeCodeInput->ActiveSelf()) {
+        return {};
+    }
+    return OneTimeCodeInput->input->text;
 }
 
 platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
     std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
-    backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
-        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
-            services_.http, services_.log, screen_, backend::exchanges::CreateOrUpdateProfile,
-            std::move(url), std::move(Bodyjson));
+    backend::Reply<CreateOrUpdateProfileAnswer> reply =
+        co_await backend::Exchange<CreateOrUpdateProfileAnswer>(
+            services_.http, services_.log, services_.prefs, screen_,
+            backend::exchanges::CreateOrUpdateProfile, std::move(url), std::move(Bodyjson));
     if (reply.record) {
-        CreateOrUpdateProfileResponseInstance = std::move(*reply.record);
+        CreateOrUpdateProfileResponseInstance = shell::CreateOrUpdateProfileResponse{
+            reply.record->error, reply.record->message, reply.record->body};
     }
     switch (reply.outcome) {
         case Outcome::Refused:
-            SetLoadingText("Failed");  // the backend's message is not shown
+            SetLoadingText("Failed");
             HideLoadingScreenIn(1.0);
+            ShowProfileRefusal(*reply.record);
             break;
         case Outcome::Granted:
             SetLoadingText("Succcess");
             HideLoadingScreenIn(1.0);
+            // Before the sign-in, whose lookup and device-token upload present it.
+            backend::KeepSecret(services_.prefs, services_.log, reply.record->user_secret);
+            if (OneTimeCodeInput != nullptr) {
+                OneTimeCodeInput->input->text.clear();
+                OneTimeCodeInput->SetActive(false);
+            }
+            if (ProfileMessageText != nullptr) {
+                ProfileMessageText->text->text.clear();
+            }
             OnLoginSuccess();
             break;
         default:
             break;  // "Server Error" is the exchange's; anything else leaves the loader up
+    }
+}
+
+void MainMenuManager::ShowProfileRefusal(const CreateOrUpdateProfileAnswer& answer) {
+    // Stays on the form: a code request must be read, and answered there.
+    if (ProfileMessageText != nullptr) {
+        ProfileMessageText->text->text = answer.message;
+    }
+    if (OneTimeCodeInput != nullptr && answer.otp_required == "true") {
+        OneTimeCodeInput->SetActive(true);
     }
 }
 

@@ -44,9 +44,9 @@ void MainMenuManager::OnClickEnterHereButton() {
 platform::Task<> MainMenuManager::GetSponsersDataCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_SPONSER_DATA;
     backend::Reply<GetSponserDataResponse> reply =
-        co_await backend::Exchange<GetSponserDataResponse>(services_.http, services_.log, screen_,
-                                                           backend::exchanges::GetSponsersData,
-                                                           std::move(url));
+        co_await backend::Exchange<GetSponserDataResponse>(
+            services_.http, services_.log, services_.prefs, screen_,
+            backend::exchanges::GetSponsersData, std::move(url));
     if (reply.outcome == Outcome::NotJson) {
         co_return;
     }

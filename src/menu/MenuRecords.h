@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/record_json.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -24,6 +25,31 @@ struct CreateOrUpdateProfileRequest {
     std::string device_name;
     std::string user_status;
     HOUSIE_RECORD(user_name, user_mobile, paytm_number, gender, device_name, user_status)
+};
+
+// The profile request with the one-time code the backend sent, for a number registered on
+// another device; without a code the request above is sent.
+struct CreateOrUpdateProfileRequestWithCode {
+    std::string user_name;
+    std::string user_mobile;
+    std::string paytm_number;
+    std::string gender;
+    std::string device_name;
+    std::string user_status;
+    std::string otp;
+    HOUSIE_RECORD(user_name, user_mobile, paytm_number, gender, device_name, user_status, otp)
+};
+
+// The profile answer as it comes: the stored profile's keys and, beside them, what a backend
+// that issues player secrets adds: the secret for this device, and "true" in `otp_required`
+// when the number needs the one-time code sent to it. The stored profile keeps neither.
+struct CreateOrUpdateProfileAnswer {
+    std::string error;
+    std::string message;
+    shell::CreateOrUpdateProfileResponseData body;
+    std::string user_secret;
+    std::string otp_required;
+    HOUSIE_RECORD(error, message, body, user_secret, otp_required)
 };
 
 struct Get_user_details_Request {

@@ -1,5 +1,6 @@
 #pragma once
-// Audio: clips and the sources that play them. Main thread.
+// Audio: clips and the sources that play them. Main thread only. A clip may outlive the
+// source that plays it; sources belong to their creator and must not outlive the IAudio.
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,8 @@ namespace housie::platform {
 class AudioClip {
   public:
     virtual ~AudioClip() = default;
-    virtual const std::string& Name() const = 0;
-    virtual double LengthSeconds() const = 0;
+    virtual const std::string& Name() const = 0;  // the asset or download name
+    virtual double LengthSeconds() const = 0;     // playing time
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
@@ -21,6 +22,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 class IAudioSource {
   public:
     virtual ~IAudioSource() = default;
+    // The clip that Play() starts; null: Play() plays nothing.
     virtual void SetClip(ClipPtr clip) = 0;
     virtual const ClipPtr& Clip() const = 0;
     // Plays the source's clip from its start, replacing what it played.
@@ -34,6 +36,7 @@ class IAudioSource {
 class IAudio {
   public:
     virtual ~IAudio() = default;
+    // A new silent source with no clip, owned by the caller.
     virtual std::unique_ptr<IAudioSource> CreateSource() = 0;
     // A clip from the app's own assets by name; null (and a log line) when missing.
     virtual ClipPtr LoadClip(std::string_view assetName) = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Device services. Main thread.
+// Device services. Main thread only; owned by the platform, valid for the whole run.
 
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@ class IDevice {
     virtual bool BackKeyReleased() const = 0;
     // Ends the app after the current frame.
     virtual void Quit() = 0;
+    // Whether the display may go to sleep while the app runs; takes effect at once.
     virtual void SetScreenSleep(ScreenSleep mode) = 0;
     // Opens an address with the system's browser or app; never through a shell.
     virtual void OpenUrl(std::string_view url) = 0;

@@ -21,6 +21,9 @@ struct HttpRequest {
     std::string url;
     std::string headerName;  // one header; empty name: none
     std::string headerValue;
+    // The value of an "Authorization" header ("Bearer ..."); empty: none. Not sent on to
+    // another host when a redirect is followed.
+    std::string authorization;
     std::string body;                                  // raw bytes, sent for Post only
     std::size_t maxBodyBytes = kMaxExchangeBodyBytes;  // of the answer
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Preferences store: persistent text entries by key. Main thread.
+// Preferences store: persistent text entries by key. Main thread only; the store is owned by
+// the application and outlives every scene.
 
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@ namespace housie::platform {
 class IPrefs {
   public:
     virtual ~IPrefs() = default;
+    // True when an entry with this key was read from storage or set since.
     virtual bool HasKey(std::string_view key) const = 0;
     // The entry's text, or an empty text when there is none.
     virtual std::string GetString(std::string_view key) const = 0;

@@ -58,10 +58,12 @@ class IPushClient {
     virtual void CheckDependencies(std::function<void(PushDependencyStatus)> done) = 0;
     // Whether the client fetches a registration token by itself at start-up.
     virtual bool TokenRegistrationOnInitEnabled() const = 0;
+    // Sets that flag; turning it on may deliver the start-up token at once.
     virtual void SetTokenRegistrationOnInitEnabled(bool enabled) = 0;
     // One subscriber each; an empty function unsubscribes.
     virtual void OnTokenReceived(std::function<void(const std::string& token)> handler) = 0;
     virtual void OnMessageReceived(std::function<void(const PushMessage&)> handler) = 0;
+    // Asks the user to allow notifications; `done` gets the outcome on the main thread.
     virtual void RequestNotificationPermission(std::function<void(const PushTaskResult&)> done) = 0;
 };
 

@@ -26,6 +26,10 @@ struct SocketOptions {
     int reconnectionAttempts = -1;  // negative: without limit
     bool verifyCertificates = true;
     std::string caFile;  // extra trust anchor for wss; empty: the system's
+    // The handshake's `auth` payload, JSON object text sent with every namespace connect
+    // (protocol 4 only; protocol 3 has none). It may hold a credential: it is never logged.
+    // Empty: none.
+    std::string auth;
 };
 
 // The event's first argument as its raw JSON text (an object as `{...}`, a string as

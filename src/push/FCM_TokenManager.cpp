@@ -104,7 +104,7 @@ void FCM_TokenManager::UpdateFCM_Manually() {
 }
 
 platform::Task<> FCM_TokenManager::UpdateFCM_Manually_Co(std::string Bodyjson) {
-    return menu::UploadDeviceToken(services_.http, services_.log, screen_,
+    return menu::UploadDeviceToken(services_.http, services_.log, services_.prefs, screen_,
                                    backend::exchanges::UpdateFCM_Manually, std::move(Bodyjson));
 }
 

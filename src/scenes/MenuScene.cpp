@@ -126,6 +126,8 @@ struct RegisterParts {
     Widget& mobile;
     Widget& paytm;
     Widget& terms;
+    Widget& message;
+    Widget& code;
 };
 
 RegisterParts LayOutRegisterScreen(Widget& root, const std::function<menu::MainMenuManager&()>& m) {
@@ -151,7 +153,13 @@ RegisterParts LayOutRegisterScreen(Widget& root, const std::function<menu::MainM
 
     Button(screen, "GoButton", Layout::Box(0.5F, 0.75F, 600, 160), "button_go", style::kGold, "Go",
            style::kBrandDark, [m] { m().OnClickGoButton(); });
-    return {screen, name, mobile, paytm, terms};
+    // The backend's word on a refused form, and the one-time code it may ask for.
+    Widget& message =
+        Text(screen, "ProfileMessageText", Layout::Box(0.5F, 0.84F, 960, 100), "", 34);
+    Widget& code =
+        Input(screen, "OneTimeCodeInput", 0.92F, "One-time code", platform::InputKind::Phone);
+    code.SetActive(false);
+    return {screen, name, mobile, paytm, terms, message, code};
 }
 
 Widget& LayOutHowToPlay(Widget& root, const std::function<menu::MainMenuManager&()>& m) {
@@ -242,6 +250,8 @@ void BuildMenuScene(platform::SceneBuilder& b, AppContext& app) {
                                                             .SponsorImagePanel = sponsor.panel,
                                                             .SponsorImageElement = sponsor.image,
                                                             .CloseButton = sponsor.close,
+                                                            .ProfileMessageText = &reg.message,
+                                                            .OneTimeCodeInput = &reg.code,
                                                         });
 }
 

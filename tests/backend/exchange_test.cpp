@@ -40,7 +40,7 @@ struct ExchangeTest : ::testing::Test {
         owner->scope.Start([](Reply<Envelope>& out, FakePlatform& p, Screen& screen,
                               const ExchangeKind& kind, std::string url,
                               std::string body) -> platform::Task<> {
-            out = co_await Exchange<Envelope>(p.http, p.log, screen, kind, std::move(url),
+            out = co_await Exchange<Envelope>(p.http, p.log, p.prefs, screen, kind, std::move(url),
                                               std::move(body));
         }(out, p, screen, kind, url, std::move(body)));
         p.Frame();

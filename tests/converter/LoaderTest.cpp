@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "converter/TesvoConstants.h"
+#include "converter/UnicodeConverter.h"
+#include "converter/Utf.h"
 #include "converter/font/FontLoader.h"
 #include "converter/font/LoadFont.h"
+#include "converter/font/ScriptCodes.h"
 #include "converter/syllable/Syllable.h"
 
 namespace housie::converter_test {
@@ -117,6 +122,40 @@ TEST(LoaderTest, LoadfontReportsEachLanguageAndFillsTheNameMapOnce) {
     ASSERT_EQ(FontLoader::fontMapping.size(), 2u);
     EXPECT_EQ(FontLoader::fontMapping.at(TesvoConstants::Lang_Hindi), "DV-Zemla-Regular1-Offset2");
     EXPECT_EQ(FontLoader::fontMapping.at(TesvoConstants::Lang_Gujarati), "GJ-Zemla-Regular-offset");
+}
+
+std::string Utf8(int codePoint) {
+    std::string out;
+    EightBitConverter::AppendUtf8(std::u16string{static_cast<char16_t>(codePoint)}, out);
+    return out;
+}
+
+// The codes generated from tools/glyphtables/script-codes.tsv name the right languages and
+// blocks, stand in both loaded glyph lists, and are what the composer writes.
+TEST(LoaderTest, SharedScriptCodesAgreeWithTheLanguagesAndTheTables) {
+    namespace codes = EightBitConverter::codes;
+    static_assert(codes::kHindi.language == TesvoConstants::Lang_Hindi);
+    static_assert(codes::kGujarati.language == TesvoConstants::Lang_Gujarati);
+    static_assert(codes::ForLanguage(TesvoConstants::Lang_English) == nullptr);
+    FontLoader::loadfont();
+    for (const codes::ScriptCodes* script : {&codes::kHindi, &codes::kGujarati}) {
+        SCOPED_TRACE(script->language);
+        EXPECT_EQ(EightBitConverter::UnicodeConverter::getLangMask(script->language),
+                  script->block);
+        const MyFont& f = FontLoader::loadFont->font[script->language];
+        EXPECT_EQ(f.COMPLETIONGLYPH, script->completion);
+        for (std::uint16_t code : {script->placeholder, script->om, script->completion}) {
+            EXPECT_TRUE(std::binary_search(f.Id.begin(), f.Id.end(), code)) << code;
+        }
+        EightBitConverter::UnicodeConverter converter;
+        converter.Initialize();
+        EXPECT_EQ(converter.Convert(Utf8(script->block + 0x50), script->language),
+                  Utf8(script->om + 256));
+    }
+    EightBitConverter::UnicodeConverter hindi;
+    hindi.Initialize();
+    EXPECT_EQ(hindi.Convert(Utf8(0x0964), TesvoConstants::Lang_Hindi),
+              Utf8(codes::kHindi.danda + 256));
 }
 
 TEST(LoaderTest, OnlyHindiAndGujaratiHaveTables) {

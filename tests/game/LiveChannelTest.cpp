@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "GameFixture.h"
+#include "backend/player_secret.h"
 
 namespace housie::game::testing {
 namespace {
@@ -13,6 +14,8 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
     EnterGame();
     const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
+    // No player secret kept: the handshake is the documented one.
+    EXPECT_EQ(p.sockets.Last()->Options().auth, "");
     // A reconnection before the first join: the scheduled join covers it.
     ASSERT_TRUE(p.sockets.Last()->FireReconnect());
     RunUntilJustBefore(roomAt + platform::ToMicros(2.0));
@@ -27,6 +30,24 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
     EXPECT_TRUE(p.log.Has("#### Reconnected: joining the room again"));
+}
+
+TEST_F(GameTest, AKeptPlayerSecretGoesInTheHandshakeAndWithTheGamesRequests) {
+    const std::string secret = "Zq81xVbN3kLmPo0aSd7fGh2jKl4ZxCvBnM5qWeRtY6u";
+    p.prefs.SetString(backend::USER_SECRET_KEY, secret);
+    p.http.Answer(RoomUrl(), RoomJson({}));
+    p.random.Queue(kBlanks);
+    EnterGame();
+    p.Frame();
+    ASSERT_NE(p.sockets.Last(), nullptr);
+    EXPECT_EQ(p.sockets.Last()->Options().auth, R"({"token":")" + secret + "\"}");
+    ASSERT_FALSE(p.http.RequestsTo(RoomUrl()).empty());
+    for (const platform::HttpRequest& r : p.http.Requests()) {
+        EXPECT_EQ(r.authorization, "Bearer " + secret) << r.url;
+    }
+    for (const std::string& line : p.log.Lines()) {
+        EXPECT_EQ(line.find(secret.substr(0, 8)), std::string::npos) << line;
+    }
 }
 
 TEST_F(GameTest, BadPayloadsAreLoggedAndIgnored) {

@@ -68,12 +68,12 @@ class HostileServerTest : public ::testing::Test {
         backend::Reply<R> reply;
         bool done = false;
         owner_->scope.Start([](backend::Reply<R>& reply, bool& done, platform::IHttpClient& http,
-                               platform::ILog& log, Screen& screen,
+                               platform::ILog& log, const platform::IPrefs& prefs, Screen& screen,
                                const backend::ExchangeKind& kind,
                                std::string url) -> platform::Task<> {
-            reply = co_await backend::Exchange<R>(http, log, screen, kind, std::move(url));
+            reply = co_await backend::Exchange<R>(http, log, prefs, screen, kind, std::move(url));
             done = true;
-        }(reply, done, http_, log_, screen_, kind, server_thread_.Url(path)));
+        }(reply, done, http_, log_, p_.prefs, screen_, kind, server_thread_.Url(path)));
         const auto start = Clock::now();
         while (!done && Clock::now() - start < std::chrono::seconds(10)) {
             p_.Frame();

@@ -25,6 +25,7 @@ struct Seen {
     std::optional<std::string> contentType;
     std::string contentLength;
     std::string body;
+    std::optional<std::string> authorization;
 };
 
 std::string AllBytes() {
@@ -81,6 +82,9 @@ class CurlClientTest : public ::testing::Test {
             seen.contentType = req.get_header_value("Content-Type");
         }
         seen.contentLength = req.get_header_value("Content-Length");
+        if (req.has_header("Authorization")) {
+            seen.authorization = req.get_header_value("Authorization");
+        }
         std::lock_guard lock(seenMutex_);
         seen_.push_back(std::move(seen));
     }
@@ -173,6 +177,21 @@ TEST_F(CurlClientTest, PostSendsTheBodyBytesUnchanged) {
         EXPECT_EQ(seen.back().body, body);
         EXPECT_FALSE(seen.back().body.starts_with("\xEF\xBB\xBF"));
         EXPECT_EQ(seen.back().contentLength, std::to_string(body.size()));
+    }
+}
+
+TEST_F(CurlClientTest, TheAuthorizationHeaderGoesOnlyWhenSetAndWhole) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"", std::nullopt},
+        {"Bearer Zq81xVbN3kLmPo0aSd7f", "Bearer Zq81xVbN3kLmPo0aSd7f"},
+        {"Bearer abc\r\nX-Evil: 1", std::nullopt},  // never a second header line
+    };
+    for (const auto& [value, received] : cases) {
+        HttpRequest request = Json(HttpMethod::Post, Url("/echo"), "{}");
+        request.authorization = value;
+        EXPECT_EQ(Fetch(std::move(request)).status, 200);
+        ASSERT_FALSE(SeenRequests().empty());
+        EXPECT_EQ(SeenRequests().back().authorization, received) << value;
     }
 }
 

@@ -79,6 +79,25 @@ TEST_F(EngineConnectionTest, V4AsksForTheNamespaceAndWaitsForItsAcknowledgement)
     EXPECT_EQ(recorder_.events, std::vector<std::string>{R"(counter={"count":"3"})"});
 }
 
+TEST_F(EngineConnectionTest, TheHandshakeAuthRidesOnEveryV4NamespaceConnect) {
+    const std::string auth = R"({"token":"s3cret-token"})";
+    for (const char* nsp : {"/", "/game"}) {
+        recorder_ = {};
+        connection_.emplace(EngineIoVersion::V4, nsp, recorder_, now_, auth);
+        connection_->OnText(now_, kOpenV4);
+        const std::string prefix = std::string(nsp) == "/" ? "40" : "40/game,";
+        EXPECT_EQ(recorder_.sent, std::vector<std::string>{prefix + auth});
+    }
+    // Protocol 3 has no place for it: the namespace is connected without, and a note says so.
+    recorder_ = {};
+    connection_.emplace(EngineIoVersion::V3, "/game", recorder_, now_, auth);
+    connection_->OnText(now_, kOpenV3);
+    EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40/game,"});
+    for (const std::string& note : recorder_.notes) {
+        EXPECT_EQ(note.find("s3cret"), std::string::npos) << note;
+    }
+}
+
 TEST_F(EngineConnectionTest, V3LetsTheServerConnectTheMainNamespace) {
     auto& c = Start(EngineIoVersion::V3);
     c.OnText(now_, kOpenV3);

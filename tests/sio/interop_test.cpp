@@ -167,6 +167,29 @@ TEST_P(InteropTest, ReconnectsAfterTheServerRestartsAndTellsTheOwner) {
     EXPECT_EQ(inbox_.Events()[0].argument, R"({"count":"1"})");
 }
 
+TEST_P(InteropTest, PresentsTheHandshakeAuthOnEveryConnection) {
+    if (GetParam().client != EngineIoVersion::V4) {
+        GTEST_SKIP() << "protocol 3 has no handshake auth";
+    }
+    StartServer();
+    SocketOptions options = ClientOptions();
+    options.auth = R"({"token":"s3cret-token"})";
+    const auto withToken = [](const NodeServer::Line& line) {
+        return NodeServer::Ev("connect")(line) && line.HasMember("auth") &&
+               line["auth"].HasMember("token") &&
+               std::string(line["auth"]["token"].GetString()) == "s3cret-token";
+    };
+    auto socket = Connect({}, options, server_->Url());
+    ASSERT_TRUE(server_->WaitFor(withToken)) << log_.Dump();
+    ASSERT_TRUE(WaitConnected()) << log_.Dump();
+    // The restarted server knows nothing of the first connection; the reconnection brings
+    // the token again.
+    server_->Restart();
+    ASSERT_TRUE(server_->WaitFor(withToken)) << log_.Dump();
+    ASSERT_TRUE(WaitConnected(2)) << log_.Dump();
+    EXPECT_EQ(log_.Dump().find("s3cret"), std::string::npos);
+}
+
 TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     auto options = ServerOptions();
     options.pingIntervalMs = 200;

@@ -6,6 +6,7 @@ const { BadRequest, envelope } = require('./records');
 const { profileRoutes } = require('./profile-routes');
 const { gameRoutes } = require('./game-routes');
 const { menuRoutes } = require('./menu-routes');
+const { originGuard, jsonPostsOnly, readBearer } = require('./auth-middleware');
 
 const API_PATH = '/housie-api/public';
 const MAX_BODY = '16kb';
@@ -20,10 +21,11 @@ function wrap(messageKey, handler, emptyBody) {
       res.locals.reply = { messageKey, emptyBody };
       next();
     },
+    jsonPostsOnly(),
     textBody,
     (req, res, next) => {
       try {
-        res.json(handler(req));
+        res.json(handler(req, res));
       } catch (err) {
         next(err);
       }
@@ -39,13 +41,16 @@ function errorReply(err) {
   return null;
 }
 
-function createApp({ players, rooms, claims, runner, content, media, mediaUrl, warn = () => {} }) {
+// auth: the player secrets (../auth.js); allowedOrigins: the web origins whose pages may call.
+function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], warn = () => {} }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
+  app.use(originGuard(allowedOrigins, warn));
+  app.use(readBearer(warn));
 
   const api = express.Router();
-  const deps = { players, rooms, claims, runner, content, mediaUrl };
+  const deps = { players, rooms, claims, runner, content, mediaUrl, auth };
   profileRoutes(api, { ...deps, wrap });
   gameRoutes(api, { ...deps, wrap });
   menuRoutes(api, { ...deps, wrap });

@@ -1,6 +1,7 @@
 'use strict';
 // "roominfo", "claim", "claimuserlist" and "winnerlist".
 const { BadRequest, readRecord, envelope } = require('./records');
+const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
 
 const ID = /^\d{1,15}$/;
 
@@ -13,7 +14,7 @@ function roomIdFromQuery(req) {
   return Number(value);
 }
 
-function gameRoutes(router, { rooms, claims, runner, wrap }) {
+function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
   router.get(
     '/roominfo',
     wrap('message', () => {
@@ -25,10 +26,13 @@ function gameRoutes(router, { rooms, claims, runner, wrap }) {
 
   router.post(
     '/claim',
-    wrap('msg', (req) => {
+    wrap('msg', (req, res) => {
       const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
       for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) {
         if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
+      }
+      if (!auth.allows(request.user_id, req.bearer)) {
+        return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       }
       const result = claims.claim(request);
       if (result.granted) runner.checkClaimsLeft(Number(request.room_id));

@@ -2,11 +2,15 @@
 // "users" (register or update), "userdata" (look a player up by mobile number or e-mail)
 // and "fcm" (the device token).
 const { BadRequest, readRecord, envelope } = require('./records');
+const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
+const { maskMobile } = require('../auth');
 
 const PROFILE_FIELDS = ['user_name', 'user_mobile', 'paytm_number', 'gender', 'device_name', 'user_status'];
 const MOBILE = /^[0-9]{10}$/;
 const EMAIL = /^[^@\s]+@[^@\s]+\.[^@\s]+$/;
 const MAX_TOKEN = 4096;
+const CODE_NEEDED =
+  'This number is already registered. Enter the one-time code sent to it to sign in on this device.';
 
 const EMPTY_PROFILE = Object.freeze({
   user_id: '',
@@ -27,38 +31,59 @@ function checkProfile(p) {
   if (p.paytm_number !== '' && [...p.paytm_number].length !== 10) throw new BadRequest('The Paytm number must have 10 digits.');
 }
 
-function profileRoutes(router, { players, wrap }) {
+function profileRoutes(router, { players, auth, wrap }) {
   router.post(
     '/users',
-    wrap('message', (req) => {
-      const profile = readRecord(req.body, PROFILE_FIELDS, 100);
+    wrap('message', (req, res) => {
+      const request = readRecord(req.body, [...PROFILE_FIELDS, 'otp'], 100);
+      const { otp, ...profile } = request;
       try {
         checkProfile(profile);
       } catch (err) {
         return envelope(true, 'message', err.message, EMPTY_PROFILE);
       }
+      // A known number changes hands only with its secret or a one-time code sent to it.
+      // Everything below runs synchronously, so no other request comes between the look-up
+      // and the write.
+      const known = players.findByMobile(profile.user_mobile);
+      let signIn = false;
+      if (known && !auth.allows(known.user_id, req.bearer)) {
+        if (otp === '' || !auth.useCode(known.user_id, otp)) {
+          auth.sendCode(known.user_id, maskMobile(profile.user_mobile));
+          const reply = notSignedIn(res, known.user_id, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
+          // Tells a client that knows the key to show its code input.
+          reply.otp_required = 'true';
+          return reply;
+        }
+        signIn = true;
+      }
       const { created, player } = players.createOrUpdate(profile);
-      return envelope(false, 'message', created ? 'Registration successful.' : 'Profile updated.', player);
+      const reply = envelope(false, 'message', created ? 'Registration successful.' : 'Profile updated.', player);
+      // The secret rides beside the profile, never in it: the client keeps it apart.
+      if (auth.required && (created || signIn)) reply.user_secret = auth.issue(player.user_id);
+      return reply;
     }, EMPTY_PROFILE),
   );
 
   router.post(
     '/userdata',
-    wrap('message', (req) => {
+    wrap('message', (req, res) => {
       const { user_mobile } = readRecord(req.body, ['user_mobile'], 100);
       const player = user_mobile === '' ? null : players.findByMobile(user_mobile);
       if (!player) return envelope(true, 'message', 'No player is registered with this mobile number or e-mail.', EMPTY_PROFILE);
+      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
       return envelope(false, 'message', 'Player found.', player);
     }, EMPTY_PROFILE),
   );
 
   router.post(
     '/fcm',
-    wrap('message', (req) => {
+    wrap('message', (req, res) => {
       const { user_id, fcm_token } = readRecord(req.body, ['user_id', 'fcm_token'], { user_id: 100, fcm_token: MAX_TOKEN });
       if (fcm_token.trim() === '') return envelope(true, 'message', 'fcm_token is empty.');
       const player = user_id === '' ? null : players.findForToken(user_id);
       if (!player) return envelope(true, 'message', 'Unknown player.');
+      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
       players.saveToken(player.user_id, fcm_token);
       return envelope(false, 'message', 'Device token saved.');
     }),

@@ -151,6 +151,12 @@ class CurlHttpClient::Transfer final : public platform::IHttpTransfer {
             line += request_.headerValue.empty() ? ";" : ": " + request_.headerValue;
             headers_ = curl_slist_append(headers_, line.c_str());
         }
+        // curl keeps an Authorization header to the first host of a redirect chain.
+        if (!request_.authorization.empty() &&
+            request_.authorization.find_first_of("\r\n") == std::string::npos) {
+            const std::string line = "Authorization: " + request_.authorization;
+            headers_ = curl_slist_append(headers_, line.c_str());
+        }
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
     }
 

@@ -65,10 +65,11 @@ bool FakeSocketState::Disconnected() const {
     return disconnected_;
 }
 
-std::unique_ptr<platform::ISocket> FakeSocketFactory::Connect(const std::string& url,
-                                                              const platform::SocketOptions&) {
+std::unique_ptr<platform::ISocket> FakeSocketFactory::Connect(
+    const std::string& url, const platform::SocketOptions& options) {
     auto state = std::make_shared<FakeSocketState>();
     state->url_ = url;
+    state->options_ = options;
     std::lock_guard lock(mutex_);
     sockets_.push_back(state);
     return std::make_unique<FakeSocket>(state);

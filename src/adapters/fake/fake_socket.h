@@ -26,11 +26,14 @@ class FakeSocketState {
     std::vector<std::string> Registered() const;
     bool Disconnected() const;
     const std::string& Url() const { return url_; }
+    // The options the socket was created with.
+    const platform::SocketOptions& Options() const { return options_; }
 
   private:
     friend class FakeSocket;
     friend class FakeSocketFactory;
     std::string url_;
+    platform::SocketOptions options_;
     mutable std::mutex mutex_;
     std::map<std::string, platform::EventHandler> handlers_;
     std::vector<std::string> order_;

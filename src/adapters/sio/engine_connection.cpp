@@ -29,9 +29,10 @@ std::string Millis(std::chrono::milliseconds ms) {
 }  // namespace
 
 EngineConnection::EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
-                                   Clock::time_point now)
+                                   Clock::time_point now, std::string auth)
     : version_(version),
       nsp_(std::move(nsp)),
+      auth_(std::move(auth)),
       listener_(listener),
       stageDeadline_(now + kStageTimeout) {}
 
@@ -106,8 +107,13 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
                    Millis(open_.pingInterval) + ", ping timeout " + Millis(open_.pingTimeout));
     // A protocol 3 server connects the main namespace by itself; asking again would
     // connect it twice.
-    if (version_ == EngineIoVersion::V4 || nsp_ != "/") {
+    if (version_ == EngineIoVersion::V4) {
+        listener_.SendControl(EncodeConnect(nsp_, auth_));
+    } else if (nsp_ != "/") {
         listener_.SendControl(EncodeConnect(nsp_));
+    }
+    if (version_ == EngineIoVersion::V3 && !auth_.empty()) {
+        listener_.Note("protocol 3 has no handshake auth; connecting without it");
     }
 }
 

@@ -39,8 +39,9 @@ class EngineConnection {
     // How long the server may take to send its open packet and to acknowledge the namespace.
     static constexpr std::chrono::seconds kStageTimeout{20};
 
+    // `auth`: the connect packet's payload (protocol 4), or empty.
     EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
-                     Clock::time_point now);
+                     Clock::time_point now, std::string auth = {});
 
     void OnText(Clock::time_point now, std::string_view frame);
     void OnBinary(Clock::time_point now, std::size_t size);
@@ -63,6 +64,7 @@ class EngineConnection {
 
     EngineIoVersion version_;
     std::string nsp_;
+    std::string auth_;
     LinkListener& listener_;
     State state_ = State::AwaitOpen;
     OpenHandshake open_;

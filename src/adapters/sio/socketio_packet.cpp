@@ -200,8 +200,10 @@ Parsed<EventMessage> DecodeEvent(std::string_view json) {
     return Parsed<EventMessage>::Ok(std::move(event));
 }
 
-std::string EncodeConnect(std::string_view nsp) {
-    return "40" + NamespacePrefix(nsp);
+std::string EncodeConnect(std::string_view nsp, std::string_view auth) {
+    std::string frame = "40" + NamespacePrefix(nsp);
+    frame.append(auth);
+    return frame;
 }
 
 std::string EncodeDisconnect(std::string_view nsp) {

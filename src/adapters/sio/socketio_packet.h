@@ -45,7 +45,8 @@ struct EventMessage {
 Parsed<EventMessage> DecodeEvent(std::string_view json);
 
 // Whole frames (Engine.IO type included) for namespace `nsp`.
-std::string EncodeConnect(std::string_view nsp);
+// `auth`: JSON object text carried by the connect packet (protocol 4), or empty.
+std::string EncodeConnect(std::string_view nsp, std::string_view auth = {});
 std::string EncodeDisconnect(std::string_view nsp);
 // An event with one JSON string argument; fails if name or text is not valid UTF-8.
 Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name, std::string_view text);

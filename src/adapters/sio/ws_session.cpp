@@ -200,7 +200,7 @@ class WsSession final : public Session,
         }
         ws_.text(true);
         stage_.clear();
-        engine_.emplace(options_.version, address_.nsp, *this, Clock::now());
+        engine_.emplace(options_.version, address_.nsp, *this, Clock::now(), options_.auth);
         Read();
         ArmTimer();
     }

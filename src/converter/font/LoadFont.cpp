@@ -5,6 +5,7 @@
 #include <string>
 
 #include "converter/TesvoConstants.h"
+#include "converter/font/ScriptCodes.h"
 #include "converter/syllable/Syllable.h"
 
 namespace housie::EightBitConverter {
@@ -18,8 +19,6 @@ const std::uint8_t LoadFont::HindiFontData[] = {
 };
 
 namespace {
-
-constexpr std::uint16_t kCompletionGlyph = 0xC9;
 
 // One forward cursor over a table; every read is checked against the table's length.
 class Cursor {
@@ -154,7 +153,9 @@ void LoadFont::LoadFile() {
         if (table.empty()) {
             continue;
         }
-        font[i].COMPLETIONGLYPH = kCompletionGlyph;
+        if (const codes::ScriptCodes* script = codes::ForLanguage(i)) {
+            font[i].COMPLETIONGLYPH = script->completion;
+        }
         ParseTable(table, font[i], &std::cout);
         std::cout << "Language Successfully loaded : " << i << '\n';
     }

@@ -5,6 +5,7 @@
 
 #include "converter/TesvoConstants.h"
 #include "converter/font/GlyphLookups.h"
+#include "converter/font/ScriptCodes.h"
 #include "converter/syllable/GlyphCodes.h"
 #include "converter/syllable/Syllable.h"
 
@@ -12,11 +13,11 @@ namespace housie::EightBitConverter {
 
 namespace {
 
-constexpr char16_t kPlaceholderBase = 35;
-constexpr char16_t kDandaCode = 298;
-constexpr char16_t kOmCode = 292;
-constexpr std::uint8_t kDandaOffset = 0x64;
+// Offsets in the script's block of the two signs the composer writes without a table entry.
+constexpr std::uint8_t kDandaOffset = 0x64;  // U+0964, shared by the scripts
 constexpr std::uint8_t kOmOffset = 0x50;
+// Scripts without tables of their own keep Devanagari's placeholder (their marks become "?").
+constexpr std::uint8_t kOtherPlaceholder = codes::kHindi.placeholder;
 
 int WriteOne(std::vector<char16_t>& base1, char16_t code) {
     if (base1.empty()) {
@@ -40,18 +41,18 @@ int Syllable::Convert(std::span<const std::uint8_t> lhs, int len, int index1, in
         !loadFont) {
         return WriteOne(base1, lhs[index1]);
     }
-    const bool hindi = language == TesvoConstants::Lang_Hindi;
-    if (hindi && len == 1 && lhs[index1] == kDandaOffset) {
-        return WriteOne(base1, kDandaCode);
+    const codes::ScriptCodes* script = codes::ForLanguage(language);
+    if (script && script->danda != 0 && len == 1 && lhs[index1] == kDandaOffset) {
+        return WriteOne(base1, OutputCode(script->danda, language));
     }
     int baseState = 0;
     if (len == -1) {
-        work_.push_back(kPlaceholderBase);
+        work_.push_back(script ? script->placeholder : kOtherPlaceholder);
         len = 1;
         baseState = B1;
     }
-    if (lhs[index1] == kOmOffset && (hindi || language == TesvoConstants::Lang_Gujarati)) {
-        return WriteOne(base1, kOmCode);
+    if (script && lhs[index1] == kOmOffset) {
+        return WriteOne(base1, OutputCode(script->om, language));
     }
     // Never read past the 7-bit buffer, whatever len says.
     len = std::min<int>(len, static_cast<int>(lhs.size()) - index1);

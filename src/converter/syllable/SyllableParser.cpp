@@ -4,14 +4,15 @@
 #include <utility>
 
 #include "converter/font/FontLoader.h"
+#include "converter/font/ScriptCodes.h"
 #include "converter/syllable/Syllable.h"
 
 namespace housie::EightBitConverter {
 
 namespace {
 
-constexpr char16_t kZwj = 0x200D;
-constexpr char16_t kZwnj = 0x200C;
+using codes::kZwj;
+using codes::kZwnj;
 constexpr char16_t kTamilVisarga = 0x0B83;
 constexpr char16_t kTamilPa = 0x0BAA;
 

@@ -54,7 +54,7 @@ const sockets = new Set();
 function attach(nsp) {
     io.of(nsp).on('connection', (socket) => {
         sockets.add(socket);
-        print({ev: 'connect', id: socket.id, nsp, query: socket.handshake.query});
+        print({ev: 'connect', id: socket.id, nsp, query: socket.handshake.query, auth: socket.handshake.auth});
         socket.conn.on('heartbeat', () => print({ev: 'heartbeat', id: socket.id}));
         socket.on('disconnect', (reason) => {
             sockets.delete(socket);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The headless client plays a whole game by itself against the reference server, which
+# requires player secrets: it registers, keeps the secret, looks itself up, joins the room as
+# itself and sees the game end. The server refuses nothing for want of the secret.
+set -euo pipefail
+housie=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+server=
+cleanup() {
+    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+HOUSIE_HOST=127.0.0.1 HOUSIE_HTTP_PORT=0 HOUSIE_SOCKET_PORT=0 HOUSIE_DATA_DIR="$work/server" \
+    HOUSIE_TIME_SCALE=0.02 HOUSIE_REQUIRE_AUTH=1 \
+    node "$root/devserver/src/main.js" >"$work/server.log" 2>&1 &
+server=$!
+ready=
+for _ in $(seq 1 200); do
+    ready=$(grep -m1 '^housie devserver ready' "$work/server.log" || true)
+    [ -n "$ready" ] && break
+    kill -0 "$server" 2>/dev/null || { cat "$work/server.log"; exit 1; }
+    sleep 0.05
+done
+[ -n "$ready" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
+api=$(sed -E 's/.*REST ([^ ]+) .*/\1/' <<<"$ready")
+sio=$(sed -E 's/.*Socket\.IO ([^ ]+)$/\1/' <<<"$ready")
+
+"$housie" --headless --autoplay --seconds 25 --log "$work/client.log" --data-dir "$work/client" \
+    --base-url "$api" --socket-url "$sio" >/dev/null 2>&1
+
+fail() {
+    echo "e2e game: $1"
+    echo "--- client"; cut -c1-200 "$work/client.log" | tail -40
+    echo "--- server"; tail -20 "$work/server.log"
+    exit 1
+}
+grep -q '^#### Player secret kept: .*(43 chars)$' "$work/client.log" || fail "no secret kept"
+grep -q '^#### GET USER DETAILS RESPONSE : {"error":"false"' "$work/client.log" || fail "the lookup was refused"
+grep -q '^data : {"user_id":"1",' "$work/client.log" || fail "no join as the registered player"
+grep -q '^#### showgameverscreen' "$work/client.log" || fail "the game never ended"
+secret=$(grep -o '"USER_SECRET_KEY": "[^"]*"' "$work/client/prefs.json" | cut -d'"' -f4)
+[ ${#secret} -eq 43 ] || fail "the secret is not in the preferences store"
+[ "$(stat -c %a "$work/client/prefs.json")" = 600 ] || fail "the preferences file is not 0600"
+if grep -q -- "$secret" "$work/client.log" "$work/server.log"; then fail "a log holds the secret"; fi
+# A join may miss a room that closed meanwhile; a refusal for want of the secret never happens.
+if grep -E 'not signed in|no secret of player|one-time code' "$work/server.log" "$work/client.log"; then
+    fail "the server refused the client"
+fi
+echo "e2e game: ok ($(grep -c 'RECIEVED :{"a_id"' "$work/client.log") answers, $(grep -c '^#### REQUESTED CLAIM RESPONSE: {"error":"false"' "$work/client.log") claims granted)"
