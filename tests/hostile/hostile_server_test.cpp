@@ -69,11 +69,12 @@ class HostileServerTest : public ::testing::Test {
         bool done = false;
         owner_->scope.Start([](backend::Reply<R>& reply, bool& done, platform::IHttpClient& http,
                                platform::ILog& log, const platform::IPrefs& prefs, Screen& screen,
-                               const backend::ExchangeKind& kind,
-                               std::string url) -> platform::Task<> {
+                               const backend::ExchangeKind& kind, std::string url)
+                                -> platform::Task<> {
             reply = co_await backend::Exchange<R>(http, log, prefs, screen, kind, std::move(url));
             done = true;
-        }(reply, done, http_, log_, p_.prefs, screen_, kind, server_thread_.Url(path)));
+        }(reply, done, http_, log_, p_.prefs, screen_, kind,
+                                path.starts_with("http") ? path : server_thread_.Url(path)));
         const auto start = Clock::now();
         while (!done && Clock::now() - start < std::chrono::seconds(10)) {
             p_.Frame();
@@ -139,6 +140,13 @@ TEST_F(HostileServerTest, EveryBadAnswerEndsInTimeWithALogLineAndBoundedMemory) 
         Exchange<game::GetRoomDetailsResponse>(backend::exchanges::GetRoomDetails, "/huge-number");
     ASSERT_TRUE(big.record);
     EXPECT_EQ(big.record->body.room_no, "1e400");
+    // A transfer that failed says why in the log, beside the empty answer.
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(curl::testing::ClosedPort()) + "/roominfo";
+    EXPECT_EQ(
+        Exchange<game::GetRoomDetailsResponse>(backend::exchanges::GetRoomDetails, refused).outcome,
+        Outcome::ServerError);
+    EXPECT_TRUE(Logged("#### No answer to GetRoomDetailsCo: Failed to connect to 127.0.0.1"));
     // No line holds more than a few KiB, whatever came.
     for (const std::string& line : log_.Recent()) {
         EXPECT_LT(line.size(), platform::kMaxLoggedTextBytes + 100);
