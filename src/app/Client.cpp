@@ -24,6 +24,9 @@
 namespace housie::app {
 
 int RunClient(const Settings& settings) {
+    // First, so that a signal during start-up too ends the run in order (SDL then leaves the
+    // handlers alone).
+    const StopSignals signals;
     backend::VESKA_HOUSIE_API::Configure(settings.endpoints);
     const std::string dataDir =
         settings.dataDir.empty() ? fileprefs::DefaultDataDir() : settings.dataDir;
@@ -91,7 +94,6 @@ int RunClient(const Settings& settings) {
         }
         return true;
     };
-    const StopSignals signals;
     bool stopLogged = false;
     hooks.quitRequested = [&] {
         if (const int signal = signals.Received(); signal != 0) {
