@@ -2,10 +2,13 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {
 
+using platform::SetText;
+using platform::TextOf;
 using platform::Widget;
 
 namespace {
@@ -26,18 +29,6 @@ constexpr std::size_t kGameOverNames = 1;
 
 constexpr const char* kUptoQuestions = "Upto questions";
 constexpr const char* kNumberOfWinners = "Number of winners";
-
-void SetText(Widget& label, std::string text) {
-    if (!label.text) {
-        label.text.emplace();
-    }
-    label.text->text = std::move(text);
-}
-
-const std::string& TextOf(const Widget& label) {
-    static const std::string none;
-    return label.text ? label.text->text : none;
-}
 
 // The rule id of `entry`, or nothing (and a log line) when it names no rule box.
 std::optional<int> RuleOf(platform::ILog& log, const GetClaimedUserListResponseData& entry) {
@@ -162,7 +153,7 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
         if (labels == NameLabels::SwitchedOn) {
             copy.text->enabled = true;
         }
-        copy.text->text = users[k].user_name;
+        SetText(copy, users[k].user_name);
         copy.SetActive(true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
 
@@ -86,13 +87,13 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
 void MainGameManager::ShowClaimMessage(std::string_view text, platform::Color tint) {
     ClaimValidationScreen->Child(0)->image->color = tint;
     ClaimValidationScreen->SetActive(true);
-    ClaimValidationText->text->text = std::string(text);
+    platform::SetText(*ClaimValidationText, std::string(text));
     scope_.Invoke("HideClaimValidationScreen", 2.0, [this] { HideClaimValidationScreen(); });
 }
 
 void MainGameManager::HideClaimValidationScreen() {
     ClaimValidationScreen->SetActive(false);
-    ClaimValidationText->text->text.clear();
+    platform::SetText(*ClaimValidationText, {});
 }
 
 void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {

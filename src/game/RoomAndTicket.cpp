@@ -4,6 +4,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {
@@ -51,7 +52,7 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
     switch (reply.outcome) {
         case backend::Outcome::Refused:
             NoRoomPanel->SetActive(true);
-            NoRoomText->text->text = GetRoomDetailsResponseInstance->message;
+            platform::SetText(*NoRoomText, GetRoomDetailsResponseInstance->message);
             HideLoadingLater(0);
             break;
         case backend::Outcome::Granted:
@@ -75,7 +76,7 @@ void MainGameManager::StartGame() {
     HideLoadingLater(0);
     OnlineUserBox->SetActive(true);
     scope_.Invoke("SetRandomAnswersOnTicket", 1.0, [this] { SetRandomAnswersOnTicket(); });
-    QuestionBoxText->text->text = "0/" + std::to_string(Room().questions.size());
+    platform::SetText(*QuestionBoxText, "0/" + std::to_string(Room().questions.size()));
 }
 
 void MainGameManager::GenerateRandomTickets() {
@@ -113,7 +114,7 @@ void MainGameManager::SetRandomAnswersOnTicket() {
         }
         Widget& label = *cell->Child(0);
         ApplyLanguageFont(label);
-        label.text->text = std::move(*text);
+        platform::SetText(label, std::move(*text));
     }
 }
 

@@ -2,34 +2,15 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::menu {
 
 using backend::VESKA_HOUSIE_API;
 
-MainMenuManager::MainMenuManager(platform::Services& services, const MenuWidgets& w)
-    : LoadingScreen(&w.LoadingScreen),
-      Loader(&w.Loader),
-      LoadingText(&w.LoadingText),
-      StatusScreen(&w.StatusScreen),
-      StatusText(&w.StatusText),
-      ErrorColor(w.ErrorColor),
-      RegisterScreen(&w.RegisterScreen),
-      MainScreen(&w.MainScreen),
-      HowToPlayScreen(&w.HowToPlayScreen),
-      UpdateScreen(&w.UpdateScreen),
-      UsernameInput(&w.UsernameInput),
-      Mobile_Number_Input(&w.Mobile_Number_Input),
-      Paytm_Number_Input(&w.Paytm_Number_Input),
-      TermsCondition(&w.TermsCondition),
-      UserNameLable(&w.UserNameLable),
-      AvailableBalanceText(&w.AvailableBalanceText),
-      SponsorImagePanel(&w.SponsorImagePanel),
-      SponsorImageElement(&w.SponsorImageElement),
-      CloseButton(&w.CloseButton),
-      services_(services),
-      scope_(services.scheduler) {}
+MainMenuManager::MainMenuManager(platform::Services& services)
+    : services_(services), scope_(services.scheduler) {}
 
 MainMenuManager::~MainMenuManager() {
     // The push-token manager reaches the menu through Instance; never leave it dangling.
@@ -87,7 +68,7 @@ void MainMenuManager::ShowLoader() {
 }
 
 void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor) {
-    StatusText->text->text = std::string(StatusTxt);
+    platform::SetText(*StatusText, std::string(StatusTxt));
     StatusScreen->image->color = StatusColor;
     StatusScreen->SetActive(true);
     Loader->SetActive(false);
@@ -105,7 +86,7 @@ void MainMenuManager::HideLoadingScreenIn(double seconds) {
 }
 
 void MainMenuManager::SetLoadingText(std::string_view text) {
-    LoadingText->text->text = std::string(text);
+    platform::SetText(*LoadingText, std::string(text));
 }
 
 void MainMenuManager::GoToStore() {

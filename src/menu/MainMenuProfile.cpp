@@ -3,6 +3,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 
@@ -78,12 +79,12 @@ platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     const shell::CreateOrUpdateProfileResponseData& body =
         CreateOrUpdateProfileResponseInstance.body;
     UsernameInput->input->text = body.user_name;
-    UserNameLable->text->text = body.user_name;
+    platform::SetText(*UserNameLable, body.user_name);
     Mobile_Number_Input->input->text = body.user_mobile;
     GameDataManager::user_id = body.user_id;
     Mobile_Number_Input->input->editable = false;
     Paytm_Number_Input->input->text = body.paytm_number;
-    AvailableBalanceText->text->text = body.user_points;
+    platform::SetText(*AvailableBalanceText, body.user_points);
     services_.prefs.SetString(GameDataManager::UserKey,
                               backend::ToJson(CreateOrUpdateProfileResponseInstance));
     services_.prefs.Save();
