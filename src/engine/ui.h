@@ -91,6 +91,12 @@ struct InputPart {
     int characterLimit = 0;  // 0: none
 };
 
+// Makes a widget a viewport: its children are clipped to its box and drawn `offset` canvas
+// pixels higher, so a list longer than the box can be scrolled through.
+struct ScrollPart {
+    float offset = 0;
+};
+
 struct TogglePart {
     bool on = false;
     std::function<void(bool)> onChanged;
@@ -117,6 +123,7 @@ class Widget {
     std::optional<ButtonPart> button;
     std::optional<InputPart> input;
     std::optional<TogglePart> toggle;
+    std::optional<ScrollPart> scroll;
 
     std::size_t ChildCount() const { return children_.size(); }
     // The child at `index`, or null past the end.
@@ -137,6 +144,13 @@ class Widget {
 
     // The widget's rectangle on the canvas, from its root's rectangle.
     Rect ScreenRect() const;
+    // The rectangle its children are laid out in, given its own: its own moved up by the
+    // scroll offset of a viewport.
+    Rect ChildArea(const Rect& own) const;
+    // How far the active content of a viewport reaches below the top of `own` (unscrolled).
+    float ContentHeight(const Rect& own) const;
+    // Moves a viewport's content by `dy`, kept between the top and the end of the content.
+    void ScrollBy(const Rect& own, float dy);
 
   private:
     std::unique_ptr<Widget> Clone() const;

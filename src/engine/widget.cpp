@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui.h"
 
 namespace housie::platform {
@@ -63,6 +65,7 @@ std::unique_ptr<Widget> Widget::Clone() const {
     copy->button = button;
     copy->input = input;
     copy->toggle = toggle;
+    copy->scroll = scroll;
     for (const auto& child : children_) {
         if (!child->pendingDestroy_) {
             copy->Add(child->Clone());
@@ -86,7 +89,49 @@ Rect Widget::ScreenRect() const {
     if (parent_ == nullptr) {
         return layout.Resolve({0, 0, kCanvasWidth, kCanvasHeight});
     }
-    return layout.Resolve(parent_->ScreenRect());
+    const Widget& parent = *parent_;
+    return layout.Resolve(parent.ChildArea(parent.ScreenRect()));
+}
+
+Rect Widget::ChildArea(const Rect& own) const {
+    if (!scroll) {
+        return own;
+    }
+    return {own.x, own.y - scroll->offset, own.w, own.h};
+}
+
+namespace {
+
+float LowestEdge(const Widget& w, const Rect& parent) {
+    const Rect rect = w.layout.Resolve(parent);
+    float bottom = rect.y + rect.h;
+    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+        const Widget& child = *w.Child(i);
+        if (child.ActiveSelf() && !child.PendingDestroy()) {
+            bottom = std::max(bottom, LowestEdge(child, rect));
+        }
+    }
+    return bottom;
+}
+
+}  // namespace
+
+float Widget::ContentHeight(const Rect& own) const {
+    float bottom = own.y;
+    for (const auto& child : children_) {
+        if (child->active_ && !child->pendingDestroy_) {
+            bottom = std::max(bottom, LowestEdge(*child, own));
+        }
+    }
+    return bottom - own.y;
+}
+
+void Widget::ScrollBy(const Rect& own, float dy) {
+    if (!scroll) {
+        return;
+    }
+    const float end = std::max(0.0F, ContentHeight(own) - own.h);
+    scroll->offset = std::clamp(scroll->offset + dy, 0.0F, end);
 }
 
 }  // namespace housie::platform

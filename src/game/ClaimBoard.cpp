@@ -137,7 +137,11 @@ void MainGameManager::ApplyClaimLimits(Widget& box) {
 
 void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBody>& users,
                                    NameLabels labels) {
-    Widget& container = *nameList.Child(0)->Child(0);
+    Widget& viewport = *nameList.Child(0);
+    Widget& container = *viewport.Child(0);
+    if (viewport.scroll) {
+        viewport.scroll->offset = 0;  // a fresh list starts at its first name
+    }
     const Widget& nameTemplate = *container.Child(0);
     for (std::size_t i = 0; i < container.ChildCount(); ++i) {
         if (container.Child(i)->ActiveSelf()) {

@@ -69,12 +69,52 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
             ToSdl(w.text->color), w.text->align};
         text_.DrawLabel(w.text->text, style, box);
     }
-    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
-        DrawWidget(*w.Child(i), rect);
+    if (w.scroll) {
+        DrawViewport(w, rect, box);
+    } else {
+        for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+            DrawWidget(*w.Child(i), rect);
+        }
     }
     if (w.toggle) {
         controls_.DrawToggle(*w.toggle, box, viewport_);
     }
+}
+
+}  // namespace housie::sdl
+
+namespace housie::sdl {
+
+// A viewport's children are clipped to its box; when they reach past it, a thin bar on its
+// right edge shows how much lies above and below.
+void TreeRenderer::DrawViewport(const platform::Widget& w, const platform::Rect& rect,
+                                const SDL_FRect& box) {
+    SDL_Rect outer;
+    SDL_RenderGetClipRect(renderer_, &outer);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    const SDL_Rect own{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                       static_cast<int>(std::ceil(box.x + box.w) - std::floor(box.x)),
+                       static_cast<int>(std::ceil(box.y + box.h) - std::floor(box.y))};
+    SDL_Rect clip = own;
+    if (hadClip && SDL_IntersectRect(&outer, &own, &clip) == SDL_FALSE) {
+        return;  // nothing of it is on the canvas
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const platform::Rect area = w.ChildArea(rect);
+    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+        DrawWidget(*w.Child(i), area);
+    }
+    const float content = w.ContentHeight(rect);
+    if (content > rect.h + 0.5F && rect.h > 0) {
+        constexpr float kBar = 8;  // canvas pixels
+        const float thumb = std::max(rect.h * rect.h / content, 2 * kBar);
+        const float travel = rect.h - thumb;
+        const float at = travel * w.scroll->offset / (content - rect.h);
+        const SDL_FRect bar =
+            viewport_.ToOutput({rect.x + rect.w - kBar, rect.y + at, kBar, thumb});
+        FillRoundedRect(renderer_, bar, bar.w / 2, SDL_Color{0, 0, 0, 110});
+    }
+    SDL_RenderSetClipRect(renderer_, hadClip ? &outer : nullptr);
 }
 
 }  // namespace housie::sdl
