@@ -194,7 +194,9 @@ void Engine::Press(float x, float y) {
     focused_ = nullptr;
     for (Widget* w = hit; w != nullptr; w = w->Parent()) {
         if (w->button) {
-            if (w->button->interactable && w->button->onClick) {
+            if (!w->button->interactable) {
+                w->button->refusedAt = time_.now;  // answered with a shake, nothing else
+            } else if (w->button->onClick) {
                 auto onClick = w->button->onClick;  // the handler may replace itself
                 onClick();
             }

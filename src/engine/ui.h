@@ -5,6 +5,7 @@
 // children it owns; optional parts give it a picture, a text label, a button, a text input
 // or a toggle. Later siblings are drawn above earlier ones and take presses first.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,7 @@ struct ImagePart {
     PicturePtr texture;   // a downloaded picture, drawn instead of the asset when set
     Color color;
     bool preserveAspect = false;
+    bool spin = false;  // turns round once a second (a loading spinner)
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -79,7 +81,15 @@ struct TextPart {
 struct ButtonPart {
     bool interactable = true;
     std::function<void()> onClick;
+    // When a press on it was refused because it cannot be pressed: it shakes briefly.
+    std::optional<std::chrono::microseconds> refusedAt;
 };
+
+// How long a refused button shakes.
+inline constexpr std::chrono::microseconds kRefusalShake{400000};
+// Sideways offset in canvas pixels of a refused button at `now`: a wobble that dies away,
+// 0 once kRefusalShake has passed (or when it was never refused).
+float RefusalShake(const ButtonPart& button, std::chrono::microseconds now);
 
 enum class InputKind { Text, Number, Email, Phone };
 

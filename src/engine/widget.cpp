@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui.h"
 
@@ -10,6 +11,18 @@ Rect Layout::Resolve(const Rect& parent) const {
     const float x1 = parent.x + maxX * parent.w + right;
     const float y1 = parent.y + maxY * parent.h + bottom;
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float RefusalShake(const ButtonPart& button, std::chrono::microseconds now) {
+    if (!button.refusedAt || now < *button.refusedAt || now - *button.refusedAt >= kRefusalShake) {
+        return 0;
+    }
+    constexpr float kAmplitude = 18;  // canvas pixels
+    constexpr float kWobbles = 3;     // full swings over the whole shake
+    const float t = static_cast<float>((now - *button.refusedAt).count()) /
+                    static_cast<float>(kRefusalShake.count());
+    constexpr float kTwoPi = 6.2831853F;
+    return kAmplitude * (1 - t) * std::sin(kTwoPi * kWobbles * t);
 }
 
 Widget::Widget(std::string name, Layout layout) : layout(layout), name_(std::move(name)) {}

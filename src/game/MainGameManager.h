@@ -199,6 +199,8 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     std::optional<std::string> ThroughLanguageTable(std::string_view text);
     void ApplyLanguageFont(platform::Widget& label) const;
     bool IsBlank(const platform::Widget& cell) const;
+    // Whether the cell shows PickedAnswerColor.
+    bool IsMarked(const platform::Widget& cell) const;
     // Question / answer text of an index through the language table, kept per index.
     std::optional<std::string> QuestionTextAt(int index);
     std::optional<std::string> AnswerTextAt(int index);

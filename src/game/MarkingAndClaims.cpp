@@ -33,16 +33,24 @@ void MainGameManager::CheckTicketFor(int answerIndex) {
     for (std::size_t i = 0; i < cells; ++i) {
         if (RandomAnswersList[i] == answerIndex && !IsBlank(*AnswerTicketArray[i])) {
             DisableAllTickets();
-            AnswerTicketArray[i]->button->interactable = true;
+            // An answer thrown again (the server replays the last throw after a rejoin) finds
+            // its cell marked already: it stays off, so no cell is ever counted twice.
+            if (!IsMarked(*AnswerTicketArray[i])) {
+                AnswerTicketArray[i]->button->interactable = true;
+            }
             return;
         }
     }
 }
 
+bool MainGameManager::IsMarked(const Widget& cell) const {
+    return cell.image && cell.image->color == PickedAnswerColor;
+}
+
 int MainGameManager::CountMarked(const std::vector<Widget*>& cells) const {
     int marked = 0;
     for (const Widget* cell : cells) {
-        if (cell->image && cell->image->color == PickedAnswerColor) {
+        if (IsMarked(*cell)) {
             ++marked;
         }
     }

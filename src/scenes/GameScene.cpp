@@ -138,13 +138,15 @@ void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
                 "Back to menu", style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
 }
 
+// The claim message sits in the strip below the game's "Claim Prize" button and the claim
+// board's last rule box, so it never covers (or takes the presses of) a button.
 void BuildClaimMessage(Widget& root, MainGameManager& m) {
-    Widget& toast = root.Add("ClaimValidationScreen", At(90, 1740, 900, 140));
+    Widget& toast = root.Add("ClaimValidationScreen", At(40, 1836, 1000, 78));
     toast.SetActive(false);
     kit::Panel(toast, "Background", Layout::Fill(), "toast", style::kRed);
     m.ClaimValidationScreen = &toast;
-    m.ClaimValidationText = &kit::Label(toast, "ClaimValidationText", Layout::Fill(16), "",
-                                        style::kFontBody, 40, style::kWhite);
+    m.ClaimValidationText = &kit::Label(toast, "ClaimValidationText", Layout::Fill(8), "",
+                                        style::kFontBody, 38, style::kWhite);
 }
 
 void BuildExitDialog(Widget& root, MainGameManager& m) {
@@ -163,7 +165,8 @@ void BuildExitDialog(Widget& root, MainGameManager& m) {
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
                                 platform::Color::Hex(0x2B1055, 0.92F));
-    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold);
+    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold)
+        .image->spin = true;
     m.LoadingText = &kit::Label(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
                                 style::kFontBody, 48, style::kWhite);
     m.LoadingScreen = &screen;

@@ -33,7 +33,8 @@ void BuildOverlay(Widget& root, MainMenuManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "", style::kShade);
     Widget& loader =
         kit::Panel(screen, "Loader", Layout::Box(0.5F, 0.5F, 560, 320), "loader", kPanel);
-    kit::Panel(loader, "Spinner", Layout::Box(0.5F, 0.38F, 120, 120), "spinner", style::kGold);
+    kit::Panel(loader, "Spinner", Layout::Box(0.5F, 0.38F, 120, 120), "spinner", style::kGold)
+        .image->spin = true;
     m.LoadingText = &kit::Label(loader, "LoadingText", Layout::Box(0.5F, 0.78F, 520, 80), "Loading",
                                 style::kFontBody, 44, style::kWhite);
     Widget& status = kit::Panel(screen, "StatusScreen", Layout::Box(0.5F, 0.5F, 940, 300), "status",

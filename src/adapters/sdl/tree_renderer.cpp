@@ -9,12 +9,21 @@ namespace housie::sdl {
 
 namespace {
 
-// A button that cannot be pressed is drawn dimmed, as a phone UI shows a disabled control,
-// yet light enough that the label on it stays readable.
-constexpr platform::Color kDisabledTint{0.85F, 0.85F, 0.85F, 0.75F};
+// A button that cannot be pressed is drawn washed out: mostly grey and half see-through, so
+// it reads as switched off next to an enabled one of the same colour, while the label on it
+// stays readable.
+platform::Color Disabled(const platform::Color& c) {
+    constexpr float kGrey = 0.8F;  // share of the colour's own grey
+    constexpr float kAlpha = 0.5F;
+    const float luma = 0.299F * c.r + 0.587F * c.g + 0.114F * c.b;
+    const auto mix = [&](float v) { return v + (luma - v) * kGrey; };
+    return {mix(c.r), mix(c.g), mix(c.b), c.a * kAlpha};
+}
 
-platform::Color Times(const platform::Color& a, const platform::Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+// A spinner turns once a second.
+double SpinAngle(platform::Micros now) {
+    constexpr std::int64_t kTurn = 1000000;
+    return 360.0 * static_cast<double>(now.count() % kTurn) / static_cast<double>(kTurn);
 }
 
 }  // namespace
@@ -52,12 +61,15 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
     if (!w.ActiveSelf()) {
         return;
     }
-    const platform::Rect rect = w.layout.Resolve(parent);
+    platform::Rect rect = w.layout.Resolve(parent);
+    if (w.button) {
+        rect.x += platform::RefusalShake(*w.button, view_.now);
+    }
     const SDL_FRect box = viewport_.ToOutput(rect);
     if (w.image) {
         const bool dimmed = w.button && !w.button->interactable;
-        images_.Draw(*w.image, dimmed ? Times(w.image->color, kDisabledTint) : w.image->color, box,
-                     viewport_);
+        images_.Draw(*w.image, dimmed ? Disabled(w.image->color) : w.image->color, box, viewport_,
+                     w.image->spin ? SpinAngle(view_.now) : 0.0);
     }
     if (w.input) {
         controls_.DrawInput(*w.input, w.text ? &*w.text : nullptr, box, viewport_,
