@@ -151,6 +151,12 @@ platform::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bod
             SendClaimNotice();
             ShowClaimScreen();
             break;
+        case backend::Outcome::NotJson:
+            // Not the backend's answer at all: said as an empty one is, and the player may
+            // claim again.
+            SetLoadingText("Server Error");
+            HideLoadingLater(1.0);
+            break;
         default:
             break;
     }

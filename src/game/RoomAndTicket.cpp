@@ -58,10 +58,25 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
         case backend::Outcome::Granted:
             StartGame();
             break;
-        default:
-            // "Server Error" was shown by the exchange; any other answer decides nothing.
+        case backend::Outcome::NotJson:
+        case backend::Outcome::NoRecord:
+            // Not the backend's answer at all: said as an empty one is.
+            SetLoadingText("Server Error");
+            HideLoadingLater(1.0);
+            ShowServerDown();
             break;
+        case backend::Outcome::ServerError:
+            ShowServerDown();  // the exchange shows "Server Error" over it for a second
+            break;
+        default:
+            break;  // an answer that decides nothing
     }
+}
+
+void MainGameManager::ShowServerDown() {
+    // Once the loading screen closes the player reads what happened, with the way back.
+    NoRoomPanel->SetActive(true);
+    platform::SetText(*NoRoomText, std::string(kServerDownText));
 }
 
 void MainGameManager::StartGame() {

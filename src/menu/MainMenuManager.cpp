@@ -49,8 +49,13 @@ platform::Task<> MainMenuManager::GetVersionDetailsCo() {
         co_await backend::Exchange<Version_InfoResponse>(services_.http, services_.log, screen_,
                                                          backend::exchanges::GetVersionDetails,
                                                          std::move(url));
-    if (reply.outcome != backend::Outcome::Granted) {
-        co_return;  // an empty answer hid the overlay; one that is not JSON left it up
+    // No answer, one that is not JSON, or a record with no version in it (an error page of
+    // some other server) says nothing about our version: the player is told and may retry.
+    if (reply.outcome != backend::Outcome::Granted || reply.record->version_code.empty()) {
+        services_.log.Write("#### Version check failed: no version in the answer");
+        HideLoadingScreen();
+        ServerErrorScreen->SetActive(true);
+        co_return;
     }
     Version_InfoResponseInstance = *reply.record;
     // Exact text comparison: "40.0" and "040" are other versions.
@@ -59,6 +64,16 @@ platform::Task<> MainMenuManager::GetVersionDetailsCo() {
     } else {
         GetSavedProfileData();
     }
+}
+
+void MainMenuManager::OnClickTryAgainButton() {
+    ServerErrorScreen->SetActive(false);
+    CheckVersion();
+}
+
+void MainMenuManager::OnClickQuitButton() {
+    services_.log.Write("Quit");
+    services_.device.Quit();
 }
 
 void MainMenuManager::ShowLoader() {
@@ -79,6 +94,7 @@ void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Col
 void MainMenuManager::HideLoadingScreen() {
     LoadingScreen->SetActive(false);
     StatusScreen->SetActive(false);
+    platform::SetText(*LoadingDetailText, {});
 }
 
 void MainMenuManager::HideLoadingScreenIn(double seconds) {

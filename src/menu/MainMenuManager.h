@@ -44,6 +44,8 @@ class MainMenuManager final : public platform::SceneObject {
     platform::Widget* LoadingText = nullptr;
     platform::Widget* StatusScreen = nullptr;
     platform::Widget* StatusText = nullptr;
+    // Under the loader: the server's own words when it refuses the profile.
+    platform::Widget* LoadingDetailText = nullptr;
     platform::Color ErrorColor;  // tint of the status panel for validation messages
 
     // Screens.
@@ -51,6 +53,9 @@ class MainMenuManager final : public platform::SceneObject {
     platform::Widget* MainScreen = nullptr;
     platform::Widget* HowToPlayScreen = nullptr;
     platform::Widget* UpdateScreen = nullptr;
+    // Shown when the version check gets no usable answer: the server is down or is not the
+    // game's backend. It offers to try again or to quit.
+    platform::Widget* ServerErrorScreen = nullptr;
 
     // Profile.
     platform::Widget* UsernameInput = nullptr;
@@ -84,6 +89,9 @@ class MainMenuManager final : public platform::SceneObject {
 
     // Screens and links (MainMenuManager.cpp).
     void GoToStore();
+    // The server-error screen's buttons: check the version again, or leave the app.
+    void OnClickTryAgainButton();
+    void OnClickQuitButton();
     void OnClickProfileButton();
     void OnClickHowToPlay();
     void OnClickBackFromHowToPlay();

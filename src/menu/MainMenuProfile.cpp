@@ -154,13 +154,21 @@ platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) 
     }
     switch (reply.outcome) {
         case Outcome::Refused:
-            SetLoadingText("Failed");  // the backend's message is not shown
-            HideLoadingScreenIn(1.0);
+            SetLoadingText("Failed");
+            // The server's reason ("user_name is too long.") says what to change; it stays
+            // up a little longer than a bare "Failed" so that it can be read.
+            platform::SetText(*LoadingDetailText, CreateOrUpdateProfileResponseInstance.message);
+            HideLoadingScreenIn(CreateOrUpdateProfileResponseInstance.message.empty() ? 1.0 : 2.5);
             break;
         case Outcome::Granted:
             SetLoadingText("Succcess");
             HideLoadingScreenIn(1.0);
             OnLoginSuccess();
+            break;
+        case Outcome::NotJson:
+            // Not an answer of the backend at all: said as an empty one is, not left hanging.
+            SetLoadingText("Server Error");
+            HideLoadingScreenIn(1.0);
             break;
         default:
             break;  // "Server Error" is the exchange's; anything else leaves the loader up

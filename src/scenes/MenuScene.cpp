@@ -20,11 +20,18 @@ constexpr platform::Color kLink = platform::Color::Hex(0x4A2A85);
 constexpr platform::Color kErrorColor = platform::Color::Hex(0xD84343);
 constexpr float kCaptionSize = 46;
 
+// The longest texts the backend takes for the profile's fields; the Paytm number has ten
+// digits.
+constexpr int kMaxNameLength = 100;
+constexpr int kMaxMobileLength = 100;
+constexpr int kPaytmLength = 10;
+
 Widget& Input(Widget& parent, std::string name, float y, std::string placeholder,
-              platform::InputKind kind) {
+              platform::InputKind kind, int limit) {
     Widget& w =
         kit::Panel(parent, std::move(name), Layout::Box(0.5F, y, 880, 130), "field", kField);
-    w.input = platform::InputPart{.placeholder = std::move(placeholder), .kind = kind};
+    w.input = platform::InputPart{
+        .placeholder = std::move(placeholder), .kind = kind, .characterLimit = limit};
     return w;
 }
 
@@ -41,6 +48,9 @@ void BuildOverlay(Widget& root, MainMenuManager& m) {
                                 kErrorColor, kit::Shown::No);
     m.StatusText = &kit::Label(status, "StatusText", Layout::Fill(30), "", style::kFontBody, 44,
                                style::kWhite);
+    m.LoadingDetailText =
+        &kit::Label(screen, "LoadingDetailText", Layout::Box(0.5F, 0.64F, 940, 160), "",
+                    style::kFontTitle, 40, style::kWhite);
     m.LoadingScreen = &screen;
     m.Loader = &loader;
     m.StatusScreen = &status;
@@ -101,16 +111,17 @@ void BuildRegisterScreen(Widget& root, MainMenuManager& m) {
                style::kFontTitle, 84, style::kGold);
     kit::Label(screen, "NameCaption", Layout::Box(0.5F, 0.22F, 880, 60), "Name", style::kFontBody,
                40, style::kWhite);
-    m.UsernameInput =
-        &Input(screen, "UsernameInput", 0.27F, "Your name", platform::InputKind::Text);
+    m.UsernameInput = &Input(screen, "UsernameInput", 0.27F, "Your name", platform::InputKind::Text,
+                             kMaxNameLength);
     kit::Label(screen, "MobileCaption", Layout::Box(0.5F, 0.35F, 880, 60),
                "Mobile number or e-mail", style::kFontBody, 40, style::kWhite);
-    m.Mobile_Number_Input = &Input(screen, "Mobile_Number_Input", 0.40F,
-                                   "10-digit number or e-mail", platform::InputKind::Email);
+    m.Mobile_Number_Input =
+        &Input(screen, "Mobile_Number_Input", 0.40F, "10-digit number or e-mail",
+               platform::InputKind::Email, kMaxMobileLength);
     kit::Label(screen, "PaytmCaption", Layout::Box(0.5F, 0.48F, 880, 60), "Paytm number (optional)",
                style::kFontBody, 40, style::kWhite);
     m.Paytm_Number_Input = &Input(screen, "Paytm_Number_Input", 0.53F, "10-digit Paytm number",
-                                  platform::InputKind::Phone);
+                                  platform::InputKind::Phone, kPaytmLength);
 
     Widget& terms = screen.Add("TermsCondition", Layout::Box(0.5F, 0.63F, 880, 110));
     terms.toggle = platform::TogglePart{.on = false};
@@ -158,6 +169,23 @@ void BuildUpdateScreen(Widget& root, MainMenuManager& m) {
         "Update Now", style::kBrandDark, [&m] { m.GoToStore(); }, kCaptionSize);
 }
 
+void BuildServerErrorScreen(Widget& root, MainMenuManager& m) {
+    Widget& screen = kit::Panel(root, "ServerErrorScreen", Layout::Fill(), "update_background",
+                                style::kBrandDark, kit::Shown::No);
+    m.ServerErrorScreen = &screen;
+    kit::Label(screen, "Title", Layout::Box(0.5F, 0.33F, 1000, 140), "No connection",
+               style::kFontTitle, 84, style::kGold);
+    kit::Label(screen, "Message", Layout::Box(0.5F, 0.45F, 960, 240),
+               "The game server did not answer.\nCheck your internet connection and try again.",
+               style::kFontBody, 46, style::kWhite);
+    kit::Button(
+        screen, "TryAgainButton", Layout::Box(0.5F, 0.6F, 620, 160), "button_go", style::kGold,
+        "Try Again", style::kBrandDark, [&m] { m.OnClickTryAgainButton(); }, kCaptionSize);
+    kit::Button(
+        screen, "QuitButton", Layout::Box(0.5F, 0.71F, 620, 130), "button", style::kBrand, "Quit",
+        style::kWhite, [&m] { m.OnClickQuitButton(); }, kCaptionSize);
+}
+
 void BuildSponsorPanel(Widget& root, MainMenuManager& m) {
     Widget& panel = kit::Panel(root, "SponsorImagePanel", Layout::Fill(), "",
                                platform::Color::Hex(0x000000), kit::Shown::No);
@@ -182,6 +210,7 @@ void BuildMenuScene(platform::SceneBuilder& b, AppContext& app) {
     BuildRegisterScreen(root, m);
     BuildHowToPlay(root, m);
     BuildUpdateScreen(root, m);
+    BuildServerErrorScreen(root, m);
     BuildSponsorPanel(root, m);
     BuildOverlay(root, m);
 }

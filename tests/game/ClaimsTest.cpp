@@ -274,6 +274,22 @@ TEST_F(GameTest, AMissingOrBrokenProfileDoesNotStopTheGrantedClaim) {
     }
 }
 
+TEST_F(GameTest, AClaimAnswerThatIsNotJsonSaysServerErrorAndClosesTheLoadingScreen) {
+    p.http.AnswerInTurn(ClaimUrl(), {"<html>500</html>", kMiddleLineGranted});
+    p.http.Answer(ClaimListUrl(), R"({"body":[]})");
+    StartGame();
+    MarkMiddleLine();
+    MainGameManager& g = Game();
+    g.RequestClaimForSelectedRules(3);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.LoadingText), "Server Error");
+    p.RunFor(1.0);
+    EXPECT_FALSE(g.LoadingScreen->ActiveSelf());
+    g.RequestClaimForSelectedRules(3);  // nothing was lost: the claim can be made again
+    p.Frame();
+    EXPECT_TRUE(g.IsClaimedOnce);
+}
+
 TEST_F(GameTest, AnUndecidedClaimAnswerLetsThePlayerOut) {
     p.http.Answer(ClaimUrl(), R"({"error":"pending"})");
     StartGame();
