@@ -78,9 +78,15 @@ struct TextPart {
     bool enabled = true;  // a disabled label is not drawn
 };
 
+// How a button that cannot be pressed is drawn: washed out (most grey, half see-through:
+// plainly off), or only dimmed, for buttons such as ticket cells that are off most of the time
+// and whose colour must still be read.
+enum class OffLook { WashedOut, Dimmed };
+
 struct ButtonPart {
     bool interactable = true;
     std::function<void()> onClick;
+    OffLook offLook = OffLook::WashedOut;
     // When a press on it was refused because it cannot be pressed: it shakes briefly.
     std::optional<std::chrono::microseconds> refusedAt;
 };

@@ -98,7 +98,9 @@ void BuildTicket(Widget& panel, MainGameManager& m) {
         const float y = static_cast<float>(line) * 180 + 5;
         Widget& cell = kit::Panel(ticket, "Cell" + std::to_string(i), At(x, y, 240, 170),
                                   "ticket_cell", kCell);
-        cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); }};
+        // Cells are off but for the one thrown answer: dimmed only, so marks stay green.
+        cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); },
+                                           .offLook = platform::OffLook::Dimmed};
         kit::Label(cell, "Label", Layout::Fill(10), "", m.EnglishFont.c_str(), 34, style::kInk);
         m.AnswerTicketArray[i] = &cell;
     }

@@ -187,6 +187,11 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     EXPECT_TRUE(Is(Pixel(400, 400), 255, 193, 7));
     // Mostly grey, half see-through over the white paper: far from the enabled gold.
     EXPECT_TRUE(Is(Pixel(100, 400), 229, 223, 204));
+    // Dimmed only: the colour stays (85% of it, at 75% opacity over the paper).
+    off.button->offLook = platform::OffLook::Dimmed;
+    Draw();
+    EXPECT_TRUE(Is(Pixel(100, 400), 226, 186, 68));
+    off.button->offLook = platform::OffLook::WashedOut;
 
     // A twelfth into the shake the button stands 16.5 canvas pixels (8 here) to the right.
     off.image->color = Color::Hex(0x000000);

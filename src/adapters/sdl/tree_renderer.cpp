@@ -11,8 +11,11 @@ namespace {
 
 // A button that cannot be pressed is drawn washed out: mostly grey and half see-through, so
 // it reads as switched off next to an enabled one of the same colour, while the label on it
-// stays readable.
-platform::Color Disabled(const platform::Color& c) {
+// stays readable. A dimmed one keeps its colour, a little darker and see-through.
+platform::Color Off(const platform::Color& c, platform::OffLook look) {
+    if (look == platform::OffLook::Dimmed) {
+        return {c.r * 0.85F, c.g * 0.85F, c.b * 0.85F, c.a * 0.75F};
+    }
     constexpr float kGrey = 0.8F;  // share of the colour's own grey
     constexpr float kAlpha = 0.5F;
     const float luma = 0.299F * c.r + 0.587F * c.g + 0.114F * c.b;
@@ -68,8 +71,8 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
     const SDL_FRect box = viewport_.ToOutput(rect);
     if (w.image) {
         const bool dimmed = w.button && !w.button->interactable;
-        images_.Draw(*w.image, dimmed ? Disabled(w.image->color) : w.image->color, box, viewport_,
-                     w.image->spin ? SpinAngle(view_.now) : 0.0);
+        images_.Draw(*w.image, dimmed ? Off(w.image->color, w.button->offLook) : w.image->color,
+                     box, viewport_, w.image->spin ? SpinAngle(view_.now) : 0.0);
     }
     if (w.input) {
         controls_.DrawInput(*w.input, w.text ? &*w.text : nullptr, box, viewport_,
