@@ -94,7 +94,12 @@ void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Col
 void MainMenuManager::HideLoadingScreen() {
     LoadingScreen->SetActive(false);
     StatusScreen->SetActive(false);
-    platform::SetText(*LoadingDetailText, {});
+    SetLoadingDetail({});
+}
+
+void MainMenuManager::SetLoadingDetail(std::string text) {
+    LoadingDetailText->SetActive(!text.empty());
+    platform::SetText(*LoadingDetailText, std::move(text));
 }
 
 void MainMenuManager::HideLoadingScreenIn(double seconds) {

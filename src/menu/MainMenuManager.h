@@ -44,7 +44,8 @@ class MainMenuManager final : public platform::SceneObject {
     platform::Widget* LoadingText = nullptr;
     platform::Widget* StatusScreen = nullptr;
     platform::Widget* StatusText = nullptr;
-    // Under the loader: the server's own words when it refuses the profile.
+    // Under the loader, shown while it holds text: the server's own words when it refuses
+    // the profile.
     platform::Widget* LoadingDetailText = nullptr;
     platform::Color ErrorColor;  // tint of the status panel for validation messages
 
@@ -134,6 +135,7 @@ class MainMenuManager final : public platform::SceneObject {
     void HideLoadingScreen();
     void HideLoadingScreenIn(double seconds);
     void SetLoadingText(std::string_view text);
+    void SetLoadingDetail(std::string text);
 
     void GetSavedProfileData();
     platform::Task<> GetUserDetailsCo(std::string request_body);

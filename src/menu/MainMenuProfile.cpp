@@ -157,7 +157,7 @@ platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) 
             SetLoadingText("Failed");
             // The server's reason ("user_name is too long.") says what to change; it stays
             // up a little longer than a bare "Failed" so that it can be read.
-            platform::SetText(*LoadingDetailText, CreateOrUpdateProfileResponseInstance.message);
+            SetLoadingDetail(CreateOrUpdateProfileResponseInstance.message);
             HideLoadingScreenIn(CreateOrUpdateProfileResponseInstance.message.empty() ? 1.0 : 2.5);
             break;
         case Outcome::Granted:

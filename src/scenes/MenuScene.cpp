@@ -48,9 +48,12 @@ void BuildOverlay(Widget& root, MainMenuManager& m) {
                                 kErrorColor, kit::Shown::No);
     m.StatusText = &kit::Label(status, "StatusText", Layout::Fill(30), "", style::kFontBody, 44,
                                style::kWhite);
-    m.LoadingDetailText =
-        &kit::Label(screen, "LoadingDetailText", Layout::Box(0.5F, 0.64F, 940, 160), "",
-                    style::kFontTitle, 40, style::kWhite);
+    // A label on its own panel, shown while it has something to say.
+    Widget& detail = kit::Panel(screen, "LoadingDetailText", Layout::Box(0.5F, 0.65F, 900, 150),
+                                "status", kErrorColor, kit::Shown::No);
+    detail.text = platform::TextPart{
+        .text = "", .font = style::kFontBody, .color = style::kWhite, .size = 40};
+    m.LoadingDetailText = &detail;
     m.LoadingScreen = &screen;
     m.Loader = &loader;
     m.StatusScreen = &status;
@@ -176,7 +179,7 @@ void BuildServerErrorScreen(Widget& root, MainMenuManager& m) {
     kit::Label(screen, "Title", Layout::Box(0.5F, 0.33F, 1000, 140), "No connection",
                style::kFontTitle, 84, style::kGold);
     kit::Label(screen, "Message", Layout::Box(0.5F, 0.45F, 960, 240),
-               "The game server did not answer.\nCheck your internet connection and try again.",
+               "The game server did not answer.\nCheck your connection and try again.",
                style::kFontBody, 46, style::kWhite);
     kit::Button(
         screen, "TryAgainButton", Layout::Box(0.5F, 0.6F, 620, 160), "button_go", style::kGold,

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "adapters/fake/fake_platform.h"
+#include "adapters/pcre2/pcre2_regex.h"
 #include "adapters/sdl/software_target.h"
 #include "adapters/sdl/tree_renderer.h"
 #include "backend/endpoints.h"
@@ -128,7 +129,7 @@ class SceneLookTest : public ::testing::Test {
         return changed;
     }
 
-    fake::FakePlatform p;
+    fake::FakePlatform p{std::make_unique<pcre2::Pcre2Regex>()};
     scenes::AppContext context{p.services, [] { return std::make_unique<PlainConverter>(); }};
     SoftwareTarget target{540, 960};
     std::unique_ptr<TreeRenderer> tree;
@@ -159,6 +160,28 @@ TEST_F(SceneLookTest, EightWinnersPerRuleStayInsideTheClaimBoardsBoxesAndScroll)
     const auto scrolled = Pixels();
     EXPECT_EQ(ChangedOutsideLists(full, scrolled, "WinnerClaimScreen"), 0);
     EXPECT_NE(std::memcmp(full.data(), scrolled.data(), full.size() * sizeof(SDL_Color)), 0);
+
+    // A claim the ticket does not support: the message shows below the boxes.
+    p.Press(p.Get("WinnerClaimScreen/RuleBox6/ClaimButton"));
+    Draw("claim-message");
+    EXPECT_TRUE(p.Get("ClaimValidationScreen").ActiveSelf());
+}
+
+TEST_F(SceneLookTest, ARefusedRegistrationShowsTheServersReason) {
+    p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, R"({"version_code":"40"})");
+    p.http.Answer(VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE,
+                  R"({"error":"true","message":"user_name is too long."})");
+    p.engine.LoadScene(shell::kMainMenuScene);
+    p.Frame();
+    p.Frame();
+    ASSERT_TRUE(p.Get("RegisterScreen").ActiveSelf());
+    p.Get("RegisterScreen/UsernameInput").input->text = "Asha";
+    p.Get("RegisterScreen/Mobile_Number_Input").input->text = "9123456789";
+    p.Get("RegisterScreen/TermsCondition").toggle->on = true;
+    p.Press(p.Get("RegisterScreen/GoButton"));
+    p.Frame();
+    Draw("registration-refused");
+    EXPECT_EQ(p.Get("LoadingScreen/LoadingDetailText").text->text, "user_name is too long.");
 }
 
 TEST_F(SceneLookTest, EightWinnersPerRuleStayInsideTheGameOverBoxes) {
