@@ -163,14 +163,14 @@ bool Autoplay::Fill(Widget* field, const std::string& text, engine::FrameInput& 
         focused_ = field;
         return true;
     }
-    input.typed = std::string(field->input->text.size(), '\b') + text;
+    input.Type(std::string(field->input->text.size(), '\b') + text);
     log_.Write("Autoplay: type into ", field->Name());
     return true;
 }
 
 void Autoplay::Press(const Widget& widget, engine::FrameInput& input) {
     const platform::Rect r = widget.ScreenRect();
-    input.presses.push_back({r.x + r.w / 2, r.y + r.h / 2});
+    input.Tap({r.x + r.w / 2, r.y + r.h / 2});
     log_.Write("Autoplay: press ", widget.Name());
     if (!widget.input) {
         focused_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/player_secret.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "platform/json.h"
 #include "shell/GameDataManager.h"
@@ -165,7 +166,7 @@ void MainGameManager::OnThrownQuestion(const GetRoomDetailsResponseData& room,
         }
     }
     DoShowAnswer.store(false);
-    scope_.Post([this] { Current_QuestionText->text->text.clear(); });
+    scope_.Post([this] { platform::SetText(*Current_QuestionText, {}); });
     DoAnswerSound.store(true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "adapters/fake/fake_platform.h"
 
 namespace housie {
@@ -41,6 +43,21 @@ TEST_F(WidgetTest, PressesReachTheTopmostWidgetAndNotWhatItCovers) {
     p.Get("button").button->interactable = false;
     p.Press(p.Get("button"));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, APressOnAButtonThatCannotBePressedIsAnsweredWithAShortShake) {
+    platform::ButtonPart& button = *p.Get("button").button;
+    button.interactable = false;
+    p.Press(p.Get("button"));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(button.refusedAt.has_value());
+    EXPECT_EQ(*button.refusedAt, p.engine.Time().now);  // the frame of the press
+    const platform::Micros at = *button.refusedAt;
+    EXPECT_EQ(platform::RefusalShake(button, at), 0);
+    EXPECT_GT(std::abs(platform::RefusalShake(button, at + platform::kRefusalShake / 12)), 10);
+    p.RunFor(0.4);
+    EXPECT_EQ(platform::RefusalShake(button, p.engine.Time().now), 0);  // over after 0.4 s
+    EXPECT_EQ(platform::RefusalShake(*p.Get("button").button, at - platform::Micros(1)), 0);
 }
 
 TEST_F(WidgetTest, TypingGoesToTheFocusedInputWithinItsLimit) {

@@ -67,6 +67,18 @@ TEST_F(PlatformTest, WindowTurnsEventsIntoPressesTheBackKeyAndQuitting) {
         engine::FrameInput next;
         ASSERT_TRUE(sdl.PumpEvents(next));
         EXPECT_FALSE(sdl.Device().BackKeyReleased());  // only during the frame it happened
+
+        // A press after the back key waits for the next frame.
+        Push(escape);
+        Push(click);
+        engine::FrameInput both;
+        ASSERT_TRUE(sdl.PumpEvents(both));
+        EXPECT_TRUE(sdl.Device().BackKeyReleased());
+        EXPECT_TRUE(both.Presses().empty());
+        engine::FrameInput after;
+        ASSERT_TRUE(sdl.PumpEvents(after));
+        EXPECT_FALSE(sdl.Device().BackKeyReleased());
+        EXPECT_EQ(after.Presses().size(), 1U);
         Push(SDL_Event{.type = SDL_QUIT});
         EXPECT_FALSE(sdl.PumpEvents(next));
         EXPECT_TRUE(sdl.QuitRequested());

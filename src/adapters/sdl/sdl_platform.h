@@ -84,6 +84,7 @@ class SdlPlatform final : private engine::IRenderer {
     std::unique_ptr<SoftwareScreenshots> screenshots_;
     const engine::Engine* engine_ = nullptr;
     bool closed_ = false;
+    engine::FrameInput pending_;  // events after a back-key release, for the next frame
 };
 
 }  // namespace housie::sdl

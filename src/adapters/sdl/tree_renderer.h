@@ -4,6 +4,7 @@
 //
 // A widget draws its image, then its label or input, then its children (later children on
 // top), then its toggle's check box. Inactive widgets are skipped with everything under them.
+// A viewport (a widget with a scroll part) clips its children to its box.
 
 #include <SDL.h>
 
@@ -35,6 +36,7 @@ class TreeRenderer {
 
   private:
     void DrawWidget(const platform::Widget& w, const platform::Rect& parent);
+    void DrawViewport(const platform::Widget& w, const platform::Rect& rect, const SDL_FRect& box);
 
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
