@@ -19,8 +19,12 @@ class Language:
     virama: str
     aa: str
     u_sign: str
-    short_i_base: str   # a syllable whose I sign is the one most real single bases need
-    long_i_base: str    # likewise for a half form and a base
+    e_sign: str
+    # Noto draws the I sign in six (Gujarati) or twelve (Hindi) lengths, the tables have two: the
+    # short one is the length most syllables of one consonant take in the dictionaries' words
+    # (VA's), the long one the length most clusters that begin with a half form take (STHA's).
+    short_i_base: str
+    long_i_base: str
     long_i_first: int   # first code of the long I signs
 
     def names(self):
@@ -34,10 +38,10 @@ class Language:
 
 LANGUAGES = [
     Language("gujarati", "GJ-Zemla-Regular-offset", "GJ Zemla", "NotoSansGujarati-Regular.ttf",
-             "\u0A97", "\u0AB0", "\u0ACD", "\u0ABE", "\u0AC1", "\u0A95", "\u0A95\u0ACD\u0AA4",
+             "\u0A97", "\u0AB0", "\u0ACD", "\u0ABE", "\u0AC1", "\u0AC7", "\u0AB5", "\u0AB8\u0ACD\u0AA5",
              0xCE),
     Language("hindi", "DV-Zemla-Regular1-Offset2", "DV Zemla", "NotoSansDevanagari-Regular.ttf",
-             "\u0917", "\u0930", "\u094D", "\u093E", "\u0941", "\u0915", "\u0915\u094D\u0924",
+             "\u0917", "\u0930", "\u094D", "\u093E", "\u0941", "\u0947", "\u0935", "\u0938\u094D\u0925",
              0xCE),
 ]
 
@@ -60,31 +64,50 @@ def nukta(b):
 def apply(b, twins):
     """Advances of the kerned bases and their twins, and the kerning pairs."""
     for twin, bases in sorted(twins.items()):
-        gaps = [b.specs[g].advance - a for g in bases if (a := mark_anchor(b, g)) is not None]
+        # All bases of a twin share its advance: it is learnt from the plain letter of the
+        # group where there is one (the most frequent member), else from the group's mean.
+        plain = [g for g in bases if len(b.inv.rows[g][2]) == 1]
+        learn = plain if plain and mark_anchor(b, plain[0]) is not None else bases
+        gaps = [b.specs[g].advance - a for g in learn if (a := mark_anchor(b, g)) is not None]
         rest = max(0, round(sum(gaps) / len(gaps))) if gaps else 0
         b.specs[twin].advance = rest
         for g in bases:
             b.specs[g].advance -= rest
     stroke = 0xC9
-    for code, (_gtype, role, text, _twin) in b.inv.rows.items():
-        if role != "half":
-            continue
+    halves = [(c, r[2]) for c, r in sorted(b.inv.rows.items()) if r[1] == "half"]
+    followers = [(c, r[2]) for c, r in sorted(b.inv.rows.items())
+                 if r[1] in ("half", "base", "base-lowu") and r[2]]
+    for code, text in halves:
+        # Noto's half forms are drawn to stand before a consonant; before the stroke that
+        # completes them they are too wide, so that pair is kerned to the full letter's width.
         full_text = text.removesuffix(b.lang.virama)
         full_advance = b.noto.shape(full_text)[1]
         k = full_advance - b.specs[code].advance - b.specs[stroke].advance
         if k:
             b.kern[(code, stroke)] = k
+        # Before a consonant, the spacing Noto's own kerning gives the pair.
+        joined = full_text + b.lang.virama
+        half_name = b.specs[code].components[0][0] if b.specs[code].components else None
+        for follower, ftext in followers:
+            run, _ = b.noto.shape(joined + ftext)
+            alone, _ = b.noto.shape(ftext)
+            if len(run) != 1 + len(alone) or run[0].name != half_name:
+                continue  # a ligature, or the follower changes shape after the half form
+            k = run[1].x - b.specs[code].advance
+            if k:
+                b.kern[(code, follower)] = k
 
 
 def mark_anchor(b, code):
-    """Where the marks of a kerned base hang: HarfBuzz's position of the U sign on it, less the
-    U sign's offset on the reference base."""
+    """Where the marks of a kerned base hang: HarfBuzz's position of the U sign on it (or of the
+    E sign, where U joins the letter), less that sign's offset on the reference base."""
     text = b.inv.rows[code][2]
-    run, advance = b.noto.shape(text + b.lang.u_sign)
-    ref_run, _ = b.noto.shape(b.lang.ref + b.lang.u_sign)
-    u_ref = ref_run[-1]
-    offset = u_ref.x - b.ref_end
-    marks = [p for p in run if p.advance == 0 and p.name == u_ref.name]
-    if not marks or not 0 < marks[-1].x - offset <= advance:
-        return None  # the sign is drawn into the base (or hangs off it): no anchor to learn
-    return marks[-1].x - offset
+    for sign in (b.lang.u_sign, b.lang.e_sign):
+        run, advance = b.noto.shape(text + sign)
+        ref_run, _ = b.noto.shape(b.lang.ref + sign)
+        mark = ref_run[-1]
+        offset = mark.x - b.ref_end
+        marks = [p for p in run if p.advance == 0 and p.name == mark.name]
+        if marks and 0 < marks[-1].x - offset <= advance:
+            return marks[-1].x - offset
+    return None  # the signs are drawn into the base, or hang off it: nothing to learn
