@@ -86,6 +86,7 @@ class Builder:
         self.inv = Inventory(lang.inventory)
         self.specs = {}
         self.kern = {}
+        self.synthetic = {}  # glyphs drawn here rather than copied from Noto
         self.ref_end = self.noto.shape(lang.ref)[1]
 
     # --- reading HarfBuzz runs -------------------------------------------------------------
@@ -186,6 +187,9 @@ class Builder:
         def use(shaper, prefix, comps):
             out = []
             for name, dx, dy in comps:
+                if name in self.synthetic:
+                    out.append((name, dx, dy))
+                    continue
                 copied = prefix + name
                 sources.setdefault(copied, (shaper, name, prefix))
                 out.append((copied, dx, dy))
@@ -204,6 +208,10 @@ class Builder:
             cmap[cp] = name
             glyphs[name] = composite(use(self.noto, "src.", spec.components))
             metrics[name] = spec.advance
+        for name, glyph in sorted(self.synthetic.items()):
+            glyphs[name] = glyph
+            order.append(name)
+            metrics[name] = 0
         pending = sorted(sources)
         while pending:
             copied = pending.pop(0)
