@@ -151,6 +151,7 @@ def apply(b, twins):
         b.specs[twin].advance = rest
         for g in bases:
             b.specs[g].advance -= rest
+    kern_marks(b, twins)
     stroke = 0xC9
     halves = [(c, r[2]) for c, r in sorted(b.inv.rows.items()) if r[1] == "half"]
     followers = [(c, r[2]) for c, r in sorted(b.inv.rows.items())
@@ -174,6 +175,34 @@ def apply(b, twins):
             k = run[1].x - b.specs[code].advance
             if k:
                 b.kern[(code, follower)] = k
+
+
+MARK_ROLES = ("sign", "virama-sign", "subjoined-ra", "nukta", "nasal")
+
+
+def kern_marks(b, twins):
+    """A kerned base keeps one mark anchor for all its marks, and its twin one advance for the
+    whole group. Where HarfBuzz hangs a mark elsewhere on the plain letter of a group, the pair
+    (base, mark) moves the mark there, on every base of the group, and the pair (mark, twin)
+    takes the move back."""
+    marks = [(c, r[2]) for c, r in sorted(b.inv.rows.items())
+             if r[1] in MARK_ROLES and r[2] and b.specs[c].advance == 0 and b.specs[c].components]
+    for twin, bases in sorted(twins.items()):
+        plain = [g for g in bases if len(b.inv.rows[g][2]) == 1]
+        for base in plain[:1]:
+            text = b.inv.rows[base][2]
+            for mark, mtext in marks:
+                name, dx, _dy = b.specs[mark].components[0]
+                run, _ = b.noto.shape(text + mtext)
+                found = [p for p in run if p.name == name and p.advance == 0]
+                if len(found) != 1:
+                    continue
+                k = found[0].x - (b.specs[base].advance + dx)
+                if abs(k) >= 8:
+                    # the whole group moves the mark alike, so that the twin's pair is right
+                    for member in bases:
+                        b.kern[(member, mark)] = k
+                    b.kern[(mark, twin)] = -k
 
 
 def mark_anchor(b, code):
