@@ -168,11 +168,14 @@ def apply(b, twins):
         joined = full_text + b.lang.virama
         half_name = b.specs[code].components[0][0] if b.specs[code].components else None
         for follower, ftext in followers:
-            run, _ = b.noto.shape(joined + ftext)
-            alone, _ = b.noto.shape(ftext)
-            if len(run) != 1 + len(alone) or run[0].name != half_name:
-                continue  # a ligature, or the follower changes shape after the half form
-            k = run[1].x - b.specs[code].advance
+            run, joined_width = b.noto.shape(joined + ftext)
+            alone, alone_width = b.noto.shape(ftext)
+            if len(run) == 1 + len(alone) and run[0].name == half_name:
+                k = run[1].x - b.specs[code].advance
+            else:
+                # Noto draws the pair as one ligature that the glyph map cannot hold: keep at
+                # least its width, so that the rest of the word stands where it should.
+                k = joined_width - b.specs[code].advance - alone_width
             if k:
                 b.kern[(code, follower)] = k
 
