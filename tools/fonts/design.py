@@ -152,6 +152,7 @@ def apply(b, twins):
         for g in bases:
             b.specs[g].advance -= rest
     kern_marks(b, twins)
+    kern_letters(b)
     stroke = 0xC9
     halves = [(c, r[2]) for c, r in sorted(b.inv.rows.items()) if r[1] == "half"]
     followers = [(c, r[2]) for c, r in sorted(b.inv.rows.items())
@@ -206,6 +207,26 @@ def kern_marks(b, twins):
                     for member in bases:
                         b.kern[(member, mark)] = k
                     b.kern[(mark, twin)] = -k
+
+
+def kern_letters(b):
+    """Noto kerns a few letters against the next syllable (after DA and JA in Gujarati): the
+    pair is the letter's twin (or the letter) and the first glyph of the next syllable."""
+    rows = b.inv.rows
+    firsts = [(c, r[2]) for c, r in sorted(rows.items())
+              if r[1] in ("half", "base", "base-lowu", "vowel") and r[2]]
+    for code, (_gtype, role, text, twin) in sorted(rows.items()):
+        if role not in ("base", "base-lowu") or len(text) != 1:
+            continue
+        _, width = b.noto.shape(text)
+        alone_count = len(b.noto.shape(text)[0])
+        for follower, ftext in firsts:
+            run, _ = b.noto.shape(text + ftext)
+            if len(run) != alone_count + len(b.noto.shape(ftext)[0]):
+                continue
+            k = run[alone_count].x - width
+            if k:
+                b.kern[(twin if twin is not None else code, follower)] = k
 
 
 def mark_anchor(b, code):
