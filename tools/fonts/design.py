@@ -26,6 +26,7 @@ class Language:
     short_i_base: str
     long_i_base: str
     long_i_first: int   # first code of the long I signs
+    vowel_letters: dict  # vowel letters the glyph map draws as a body and an upper sign
 
     def names(self):
         return {"familyName": self.family, "styleName": "Regular",
@@ -39,10 +40,11 @@ class Language:
 LANGUAGES = [
     Language("gujarati", "GJ-Zemla-Regular-offset", "GJ Zemla", "NotoSansGujarati-Regular.ttf",
              "\u0A97", "\u0AB0", "\u0ACD", "\u0ABE", "\u0AC1", "\u0AC7", "\u0AB5", "\u0AB8\u0ACD\u0AA5",
-             0xCE),
+             0xCE, {}),
     Language("hindi", "DV-Zemla-Regular1-Offset2", "DV Zemla", "NotoSansDevanagari-Regular.ttf",
              "\u0917", "\u0930", "\u094D", "\u093E", "\u0941", "\u0947", "\u0935", "\u0938\u094D\u0925",
-             0xCE),
+             0xCE, {"\u090F\u0947": "\u0910", "\u090F\u0945": "\u090D",
+                    "\u090F\u0946": "\u090E"}),
 ]
 
 
@@ -181,7 +183,7 @@ def apply(b, twins):
                 b.kern[(code, follower)] = k
 
 
-MARK_ROLES = ("sign", "virama-sign", "subjoined-ra", "nukta", "nasal")
+MARK_ROLES = ("sign", "virama-sign", "subjoined-ra", "nukta")
 
 
 def kern_marks(b, twins):
@@ -197,16 +199,48 @@ def kern_marks(b, twins):
             text = b.inv.rows[base][2]
             for mark, mtext in marks:
                 name, dx, _dy = b.specs[mark].components[0]
-                run, _ = b.noto.shape(text + mtext)
+                # a vowel letter drawn as its body and a sign is matched against the letter
+                run, _ = b.noto.shape(b.lang.vowel_letters.get(text + mtext, text + mtext))
                 found = [p for p in run if p.name == name and p.advance == 0]
-                if len(found) != 1:
+                if len(found) == 1:
+                    origin = found[0].x
+                elif len(run) == 1 and (origin := ligature_mark_origin(b, text, run[0].name,
+                                                                      name)) is not None:
+                    pass  # Noto draws the letter and the mark as one glyph (DA with U)
+                else:
                     continue
-                k = found[0].x - (b.specs[base].advance + dx)
+                k = origin - (b.specs[base].advance + dx)
                 if abs(k) >= 8:
                     # the whole group moves the mark alike, so that the twin's pair is right
                     for member in bases:
                         b.kern[(member, mark)] = k
                     b.kern[(mark, twin)] = -k
+
+
+def _points(tt, name):
+    glyf = tt["glyf"]
+    coords, _ends, _flags = glyf[name].getCoordinates(glyf)
+    return list(coords)
+
+
+def ligature_mark_origin(b, base_text, ligature, mark):
+    """Where the mark glyph's origin lies inside a ligature of base and mark: the part of the
+    ligature above (or below) the base alone, centred on the same part of the mark glyph."""
+    run, _ = b.noto.shape(base_text)
+    if len(run) != 1:
+        return None
+    base_y = [y for _, y in _points(b.noto.tt, run[0].name)]
+    mark_pts = _points(b.noto.tt, mark)
+    lig_pts = _points(b.noto.tt, ligature)
+    if not base_y or not mark_pts or not lig_pts:
+        return None
+    below = sum(y for _, y in mark_pts) / len(mark_pts) < 0
+    edge = min(base_y) - 20 if below else max(base_y) + 20
+    part = [x for x, y in lig_pts if (y < edge if below else y > edge)]
+    own = [x for x, y in mark_pts if (y < edge if below else y > edge)]
+    if not part or not own:
+        return None
+    return round((min(part) + max(part)) / 2 - (min(own) + max(own)) / 2)
 
 
 def kern_letters(b):
