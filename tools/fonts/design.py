@@ -176,13 +176,17 @@ def apply(b, twins):
             if len(run) == 1 + len(alone) and run[0].name == half_name:
                 k = run[1].x - b.specs[code].advance
             else:
-                # Noto draws the pair as one ligature that the glyph map cannot hold: keep at
-                # least its width, so that the rest of the word stands where it should.
+                # Noto draws the pair as one ligature that the glyph map cannot hold: keep its
+                # width, so that the rest of the word stands where it should, unless that would
+                # push the two glyphs into each other (a stacked ligature, an RA conjunct).
                 k = joined_width - b.specs[code].advance - alone_width
+                if k < -SQUEEZE * alone_width:
+                    continue
             if k:
                 b.kern[(code, follower)] = k
 
 
+SQUEEZE = 0.4  # at most this share of the following letter may go under the half form
 MARK_ROLES = ("sign", "virama-sign", "subjoined-ra", "nukta")
 
 
