@@ -276,8 +276,8 @@ def main():
         if args.worst:
             worst_syllables(lang, words, args.converter, font, args.worst)
         if lang in floor and share < floor[lang]:
-            print(f"  below the floor: {100 * share:.1f}% of words >= 0.9, the floor is "
-                  f"{100 * floor[lang]:.1f}%")
+            print(f"  below the floor: {100 * share:.2f}% of words >= 0.9, the floor is "
+                  f"{100 * floor[lang]:.2f}%")
             failed = True
         sheet_rows += sorted(results, key=lambda r: r[0])[:args.sheet_words]
     if args.sheet:
