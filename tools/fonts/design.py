@@ -3,6 +3,8 @@ spacing that a plain composite of Noto glyphs does not get right."""
 
 from dataclasses import dataclass
 
+import outlines
+
 OFL_NOTE = ("This Font Software is licensed under the SIL Open Font License, Version 1.1. "
             "Derived from Noto Sans Gujarati, Noto Sans Devanagari and Noto Sans.")
 COPYRIGHT = "Copyright 2010-2020 Google Inc. and Google LLC (Noto); glyph arrangement for the game."
@@ -38,13 +40,16 @@ class Language:
 
 
 LANGUAGES = [
-    Language("gujarati", "GJ-Zemla-Regular-offset", "GJ Zemla", "NotoSansGujarati-Regular.ttf",
-             "\u0A97", "\u0AB0", "\u0ACD", "\u0ABE", "\u0AC1", "\u0AC7", "\u0AB5", "\u0AB8\u0ACD\u0AA5",
-             0xCE, {}),
-    Language("hindi", "DV-Zemla-Regular1-Offset2", "DV Zemla", "NotoSansDevanagari-Regular.ttf",
-             "\u0917", "\u0930", "\u094D", "\u093E", "\u0941", "\u0947", "\u0935", "\u0938\u094D\u0925",
-             0xCE, {"\u090F\u0947": "\u0910", "\u090F\u0945": "\u090D",
-                    "\u090F\u0946": "\u090E"}),
+    Language(inventory="gujarati", file_name="GJ-Zemla-Regular-offset", family="GJ Zemla",
+             noto="NotoSansGujarati-Regular.ttf", ref="\u0A97", ra="\u0AB0", virama="\u0ACD",
+             aa="\u0ABE", u_sign="\u0AC1", e_sign="\u0AC7", short_i_base="\u0AB5",
+             long_i_base="\u0AB8\u0ACD\u0AA5", long_i_first=0xCE, vowel_letters={}),
+    Language(inventory="hindi", file_name="DV-Zemla-Regular1-Offset2", family="DV Zemla",
+             noto="NotoSansDevanagari-Regular.ttf", ref="\u0917", ra="\u0930", virama="\u094D",
+             aa="\u093E", u_sign="\u0941", e_sign="\u0947", short_i_base="\u0935",
+             long_i_base="\u0938\u094D\u0925", long_i_first=0xCE,
+             vowel_letters={"\u090F\u0947": "\u0910", "\u090F\u0945": "\u090D",
+                            "\u090F\u0946": "\u090E"}),
 ]
 
 
@@ -55,94 +60,31 @@ def postbase(b):
     run, total = b.noto.shape(tta + b.lang.virama + ("\u0AAF" if tta == "\u0A9F" else "\u092F"))
     cut = b.noto.shape(tta)[1]
     name = "syn.postbase"
-    b.synthetic[name] = clipped(b.noto.tt, run[0].name, cut)
+    b.synthetic[name] = outlines.clipped(b.noto.tt, run[0].name, cut)
     return [(name, 0, 0)], total - cut
 
 
-class _Contour:
-    def __init__(self):
-        self.points = []
-
-    def __len__(self):
-        return len(self.points)
-
-    def drawPoints(self, pen):
-        pen.beginPath()
-        for pt, segment_type, smooth in self.points:
-            pen.addPoint(pt, segmentType=segment_type, smooth=smooth)
-        pen.endPath()
-
-
-class _ContourCollector:
-    """A point pen that keeps each contour it is given."""
-
-    def __init__(self):
-        self.contours = []
-
-    def beginPath(self, identifier=None, **kwargs):
-        self.contours.append(_Contour())
-
-    def addPoint(self, pt, segmentType=None, smooth=False, name=None, identifier=None, **kwargs):
-        self.contours[-1].points.append((pt, segmentType, smooth))
-
-    def endPath(self):
-        pass
-
-    def addComponent(self, glyphName, transformation, identifier=None, **kwargs):
-        raise ValueError("clipping expects a glyph without components")
-
-
-def clipped(tt, glyph_name, cut):
-    """The outline of a Noto glyph right of x = cut, moved left by cut, as a TrueType glyph."""
-    import booleanOperations
-    from fontTools.pens.cu2quPen import Cu2QuPointPen
-    from fontTools.pens.transformPen import TransformPointPen
-    from fontTools.pens.ttGlyphPen import TTGlyphPointPen
-
-    from fontTools.pens.basePen import BasePen
-    from fontTools.pens.pointPen import SegmentToPointPen
-
-    class CubicPen(BasePen):
-        """Noto's quadratic outline as cubic curves, which the clipper reads."""
-
-        def __init__(self, out):
-            super().__init__(None)
-            self.out = out
-
-        def _moveTo(self, pt):
-            self.out.moveTo(pt)
-
-        def _lineTo(self, pt):
-            self.out.lineTo(pt)
-
-        def _curveToOne(self, p1, p2, p3):
-            self.out.curveTo(p1, p2, p3)
-
-        def _closePath(self):
-            self.out.closePath()
-
-    source = _ContourCollector()
-    tt.getGlyphSet()[glyph_name].draw(CubicPen(SegmentToPointPen(source)))
-    box = _Contour()
-    box.points = [((cut, -2000), "line", False), ((cut, 3000), "line", False),
-                  ((4000, 3000), "line", False), ((4000, -2000), "line", False)]
-    out = TTGlyphPointPen(None)
-    pen = TransformPointPen(Cu2QuPointPen(out, max_err=1.0), (1, 0, 0, 1, -cut, 0))
-    booleanOperations.BooleanOperationManager.intersection(source.contours, [box], pen)
-    return out.glyph()
-
-
 def subjoined_ra(b):
+    """HarfBuzz never leaves the RA sign alone on a consonant (it joins it into ligatures), so
+    the sign is Noto's own RA-sign glyph, hung from the pen like the other signs below."""
     name = "vattugujr" if b.lang.inventory == "gujarati" else "vattudeva"
     return [(name, 0, 0)], 0
 
 
 def nukta(b):
+    """Noto precomposes every letter with the nukta; its own nukta glyph hangs from the pen."""
     return [("nuktadeva", 0, 0)], 0
 
 
 def apply(b, twins):
     """Advances of the kerned bases and their twins, and the kerning pairs."""
+    set_twin_advances(b, twins)
+    kern_marks(b, twins)
+    kern_letters(b)
+    kern_half_forms(b)
+
+
+def set_twin_advances(b, twins):
     for twin, bases in sorted(twins.items()):
         # All bases of a twin share its advance: it is learnt from the plain letter of the
         # group where there is one (the most frequent member), else from the group's mean.
@@ -153,8 +95,9 @@ def apply(b, twins):
         b.specs[twin].advance = rest
         for g in bases:
             b.specs[g].advance -= rest
-    kern_marks(b, twins)
-    kern_letters(b)
+
+
+def kern_half_forms(b):
     stroke = 0xC9
     halves = [(c, r[2]) for c, r in sorted(b.inv.rows.items()) if r[1] == "half"]
     followers = [(c, r[2]) for c, r in sorted(b.inv.rows.items())
@@ -221,21 +164,15 @@ def kern_marks(b, twins):
                     b.kern[(mark, twin)] = -k
 
 
-def _points(tt, name):
-    glyf = tt["glyf"]
-    coords, _ends, _flags = glyf[name].getCoordinates(glyf)
-    return list(coords)
-
-
 def ligature_mark_origin(b, base_text, ligature, mark):
     """Where the mark glyph's origin lies inside a ligature of base and mark: the part of the
     ligature above (or below) the base alone, centred on the same part of the mark glyph."""
     run, _ = b.noto.shape(base_text)
     if len(run) != 1:
         return None
-    base_y = [y for _, y in _points(b.noto.tt, run[0].name)]
-    mark_pts = _points(b.noto.tt, mark)
-    lig_pts = _points(b.noto.tt, ligature)
+    base_y = [y for _, y in outlines.points(b.noto.tt, run[0].name)]
+    mark_pts = outlines.points(b.noto.tt, mark)
+    lig_pts = outlines.points(b.noto.tt, ligature)
     if not base_y or not mark_pts or not lig_pts:
         return None
     below = sum(y for _, y in mark_pts) / len(mark_pts) < 0

@@ -138,7 +138,7 @@ class Builder:
         lang = self.lang
         twins = {}
         for code, (_gtype, role, text, twin) in sorted(self.inv.rows.items()):
-            if role in ("space",):
+            if role == "space":
                 self.specs[code] = Spec([], self.latin.shape(" ")[1])
             elif role in ("spare", "twin"):
                 self.specs[code] = Spec([], 0)
@@ -252,7 +252,6 @@ class Builder:
                     fsType=0, usWeightClass=400)
         fb.setupNameTable(self.lang.names())
         fb.setupPost()
-        fb.setupMaxp() if "maxp" not in fb.font else None
         if self.kern:
             table = newTable("kern")
             table.version = 0
