@@ -184,6 +184,34 @@ TEST_F(SceneLookTest, ARefusedRegistrationShowsTheServersReason) {
     EXPECT_EQ(p.Get("LoadingScreen/LoadingDetailText").text->text, "user_name is too long.");
 }
 
+bool Overlaps(const platform::Widget& a, const platform::Widget& b) {
+    const platform::Rect r = a.ScreenRect();
+    const platform::Rect o = b.ScreenRect();
+    return r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+}
+
+TEST_F(SceneLookTest, ACodeRequestShowsItsMessageAndInputOnTheForm) {
+    p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, R"({"version_code":"40"})");
+    p.http.Answer(VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE,
+                  R"({"error":"true","message":"Enter the one-time code sent to it.",)"
+                  R"("otp_required":"true"})");
+    p.engine.LoadScene(shell::kMainMenuScene);
+    p.Frame();
+    p.Frame();
+    p.Get("RegisterScreen/UsernameInput").input->text = "Asha";
+    p.Get("RegisterScreen/Mobile_Number_Input").input->text = "9123456789";
+    p.Get("RegisterScreen/TermsCondition").toggle->on = true;
+    p.Press(p.Get("RegisterScreen/GoButton"));
+    p.RunFor(3.0);
+    ASSERT_FALSE(p.Get("LoadingScreen").ActiveSelf());
+    Draw("registration-code");
+    const platform::Widget& code = p.Get("RegisterScreen/OneTimeCodeInput");
+    ASSERT_TRUE(code.ActiveSelf());
+    for (const char* other : {"GoButton", "ProfileMessageText", "TermsCondition"}) {
+        EXPECT_FALSE(Overlaps(code, p.Get(std::string("RegisterScreen/") + other))) << other;
+    }
+}
+
 TEST_F(SceneLookTest, EightWinnersPerRuleStayInsideTheGameOverBoxes) {
     const std::string url = VESKA_HOUSIE_API::WINNER_LIST + "7";
     p.http.Answer(url, List(0));
