@@ -97,6 +97,7 @@ TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
         engine::FrameInput input;
         EXPECT_FALSE(sdl.PumpEvents(input));
     }
+    sdl.Shots()->Flush();
     EXPECT_EQ(sdl.Screenshots(), 3);  // at 0, 2 and 4 seconds
     EXPECT_TRUE(std::filesystem::exists(shots + "/0003-Scene.png"));
     sdl.Device().OpenUrl("https://example.com");

@@ -19,6 +19,11 @@ platform::Color Times(const platform::Color& a, const platform::Color& b) {
 
 }  // namespace
 
+std::mutex& DrawingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir,
                            platform::ILog& log)
     : renderer_(renderer),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "adapters/sdl/tree_state.h"
+
 namespace housie::sdl {
 
 namespace {
@@ -50,17 +52,43 @@ SdlWindow::SdlWindow(WindowPtr window, RendererPtr renderer, const std::string& 
                      platform::ILog& log, FocusSource focused)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
-      tree_(std::make_unique<TreeRenderer>(renderer_.get(), assetsDir, log)),
-      focused_(std::move(focused)) {}
+      focused_(std::move(focused)) {
+    {
+        const std::lock_guard lock(DrawingLock());
+        tree_ = std::make_unique<TreeRenderer>(renderer_.get(), assetsDir, log);
+    }
+    SDL_AddEventWatch(&SdlWindow::WatchWindowEvents, this);
+}
 
 // The tree's textures go before the renderer that made them.
 SdlWindow::~SdlWindow() {
+    SDL_DelEventWatch(&SdlWindow::WatchWindowEvents, this);
+    const std::lock_guard lock(DrawingLock());
     tree_.reset();
 }
 
+int SdlWindow::WatchWindowEvents(void* self, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT || event->type == SDL_RENDER_TARGETS_RESET ||
+        event->type == SDL_RENDER_DEVICE_RESET) {
+        static_cast<SdlWindow*>(self)->stale_ = true;
+    }
+    return 1;
+}
+
 void SdlWindow::Render(const platform::Widget& root, const platform::FrameTime& time) {
-    tree_->Draw(root, {focused_ ? focused_() : nullptr, time.now});
+    const platform::Widget* focused = focused_ ? focused_() : nullptr;
+    const std::uint64_t now = Fingerprint(root, focused, time.now);
+    if (now == shown_ && !stale_) {
+        return;
+    }
+    {
+        const std::lock_guard lock(DrawingLock());
+        tree_->Draw(root, {focused, time.now});
+    }
     SDL_RenderPresent(renderer_.get());
+    shown_ = now;
+    stale_ = false;
+    ++drawn_;
 }
 
 PointerSpace SdlWindow::Pointer() const {
