@@ -114,10 +114,10 @@ void Autoplay::Step(engine::FrameInput& input) {
 
 bool Autoplay::MenuStep(Widget& root, engine::FrameInput& input) {
     if (Widget* panel = Shown(root, "SponsorImagePanel"); panel != nullptr) {
-        if (KeyScreen("sponsor")) {
-            return true;
-        }
         if (Widget* button = Shown(*panel, "CloseButton"); Pressable(button)) {
+            if (Shown(root, "LoadingScreen") == nullptr && KeyScreen("sponsor")) {
+                return true;
+            }
             Press(*button, input);
             return true;
         }
@@ -179,7 +179,8 @@ bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
         ++marksSinceBoard_;
         return true;
     }
-    if (!questionOnScreen_.empty()) {
+    // Once the ticket's answers are written (a second after the room).
+    if (!questionOnScreen_.empty() && Waited(3.0)) {
         const bool answer = !TextOf(Shown(root, "Current_AnswerText")).empty();
         if (KeyScreen(answer ? "answer" : "question")) {
             return true;
