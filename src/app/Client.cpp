@@ -118,13 +118,23 @@ int RunClient(const Settings& settings) {
         if (!sdl.PumpEvents(input)) {
             return false;  // the window was closed
         }
-        if (autoplay) {
+        if (autoplay && sdl.Window() != nullptr) {
+            // In a window the robot's presses and typing go through the window's events,
+            // read by the next frame.
+            engine::FrameInput robot;
+            autoplay->Step(robot);
+            sdl.Window()->InjectEvents(robot);
+        } else if (autoplay) {
             autoplay->Step(input);
         }
         return true;
     };
     hooks.quitRequested = [&] { return sdl.QuitRequested() || (autoplay && autoplay->Done()); };
-    RunLoop(engine, clock, hooks, settings.seconds);
+    const long frames = RunLoop(engine, clock, hooks, settings.seconds);
+    if (const sdl::SdlWindow* window = sdl.Window()) {
+        log.Write("Window: frames drawn: ", std::to_string(window->FramesDrawn()) + " of " +
+                                                std::to_string(frames));
+    }
     if (autoplay) {
         PrintRunSummary(log.Counts(), autoplay->GamesPlayed(), sdl.Shots());
     }

@@ -103,3 +103,72 @@ PointerSpace SdlWindow::Pointer() const {
 }
 
 }  // namespace housie::sdl
+
+namespace housie::sdl {
+
+namespace {
+
+void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.key.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+// Text in pieces that fit one event, cut between UTF-8 sequences.
+void PushText(SDL_Window* window, std::string_view text) {
+    constexpr std::size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+    while (!text.empty()) {
+        std::size_t n = std::min(kRoom, text.size());
+        while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+            --n;
+        }
+        SDL_Event e{};
+        e.text.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(window);
+        text.copy(e.text.text, n);
+        SDL_PushEvent(&e);
+        text.remove_prefix(n);
+    }
+}
+
+}  // namespace
+
+void SdlWindow::InjectEvents(const engine::FrameInput& input) const {
+    const PointerSpace space = Pointer();
+    const Viewport canvas = space.Canvas();
+    for (const engine::Press& p : input.presses) {
+        const SDL_FRect at = canvas.ToOutput({p.x, p.y, 0, 0});
+        const auto x = static_cast<Sint32>(at.x * static_cast<float>(space.windowWidth) /
+                                           static_cast<float>(space.outputWidth));
+        const auto y = static_cast<Sint32>(at.y * static_cast<float>(space.windowHeight) /
+                                           static_cast<float>(space.outputHeight));
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.button.type = type;
+            e.button.windowID = SDL_GetWindowID(window_.get());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+    std::string_view typed = input.typed;
+    while (!typed.empty()) {
+        const std::size_t cut = std::min(typed.find('\b'), typed.size());
+        PushText(window_.get(), typed.substr(0, cut));
+        typed.remove_prefix(cut);
+        if (!typed.empty()) {
+            PushKey(window_.get(), SDL_KEYDOWN, SDLK_BACKSPACE);
+            PushKey(window_.get(), SDL_KEYUP, SDLK_BACKSPACE);
+            typed.remove_prefix(1);
+        }
+    }
+}
+
+}  // namespace housie::sdl

@@ -43,6 +43,11 @@ class SdlWindow final : public engine::IRenderer {
     long FramesDrawn() const { return drawn_; }
     // The window and its renderer's sizes now, for placing presses on the canvas.
     PointerSpace Pointer() const;
+    // Queues `input` as the window system's own events (mouse clicks at the presses' places
+    // in the window, the typing as text and backspace keys), which the next frame's event
+    // pump reads like a player's: a robot player drives the window through its real input
+    // path.
+    void InjectEvents(const engine::FrameInput& input) const;
 
   private:
     SdlWindow(WindowPtr window, RendererPtr renderer, const std::string& assetsDir,
