@@ -188,8 +188,8 @@ bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
     }
     // A mark may have completed a pattern: look at the board, but not so often that the
     // ticket goes unwatched; now and then anyway, for the claims still open.
-    const bool due = (marksSinceBoard_ > 0 && WaitedSince(boardClosed_, 2.0)) ||
-                     WaitedSince(boardClosed_, 12.0);
+    const bool due =
+        (marksSinceBoard_ > 0 && WaitedSince(boardClosed_, 2.0)) || WaitedSince(boardClosed_, 12.0);
     if (Widget* panel = Shown(root, "MainGamePanel"); panel != nullptr && due) {
         if (Widget* claims = Shown(*panel, "ClaimButton"); Pressable(claims)) {
             Press(*claims, input);

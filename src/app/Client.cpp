@@ -66,13 +66,13 @@ int RunClient(const Settings& settings) {
     pcre2::Pcre2Regex regex(&log);
     // Window (or screenshots), input, audio, device and pictures; made before the engine,
     // whose clips and sources must go before the mixer.
-    auto desktop =
-        sdl::SdlPlatform::Open({.presentation = settings.headless ? sdl::Presentation::Headless
-                                                                  : sdl::Presentation::Window,
-                                .window = sdl::WindowOptions{.width = settings.windowWidth,
-                                                             .height = settings.windowHeight},
-                                .screenshotsDir = settings.screenshotsDir},
-                               log);
+    auto desktop = sdl::SdlPlatform::Open(
+        {.presentation =
+             settings.headless ? sdl::Presentation::Headless : sdl::Presentation::Window,
+         .window =
+             sdl::WindowOptions{.width = settings.windowWidth, .height = settings.windowHeight},
+         .screenshotsDir = settings.screenshotsDir},
+        log);
     if (!desktop) {
         log.Write("No window: ", desktop.error().message);
         std::cerr << "housie: " << desktop.error().message << " (--headless runs without one)\n";
@@ -132,8 +132,8 @@ int RunClient(const Settings& settings) {
     hooks.quitRequested = [&] { return sdl.QuitRequested() || (autoplay && autoplay->Done()); };
     const long frames = RunLoop(engine, clock, hooks, settings.seconds);
     if (const sdl::SdlWindow* window = sdl.Window()) {
-        log.Write("Window: frames drawn: ", std::to_string(window->FramesDrawn()) + " of " +
-                                                std::to_string(frames));
+        log.Write("Window: frames drawn: ",
+                  std::to_string(window->FramesDrawn()) + " of " + std::to_string(frames));
     }
     if (autoplay) {
         PrintRunSummary(log.Counts(), autoplay->GamesPlayed(), sdl.Shots());

@@ -12,7 +12,7 @@ namespace json = platform::json;
 std::string TextAt(const json::Value& value, std::string_view key) {
     const json::Value* v = value.kind == json::Kind::Object ? value.Find(key) : nullptr;
     return v != nullptr && v->kind != json::Kind::Object && v->kind != json::Kind::Array ? v->text
-                                                                                        : "";
+                                                                                         : "";
 }
 
 }  // namespace
@@ -64,8 +64,9 @@ RunCounts RunTally::Counts() const {
 
 std::string SummaryText(const RunCounts& c) {
     return "rooms: " + std::to_string(c.rooms) + "\nquestions: " + std::to_string(c.questions) +
-           "\nmarks: " + std::to_string(c.marks) + "\nclaims granted: " +
-           std::to_string(c.granted) + "\nclaims refused: " + std::to_string(c.refused) +
+           "\nmarks: " + std::to_string(c.marks) +
+           "\nclaims granted: " + std::to_string(c.granted) +
+           "\nclaims refused: " + std::to_string(c.refused) +
            "\npoints: " + (c.points.empty() ? "-" : c.points) + "\n";
 }
 

@@ -10,11 +10,11 @@
 namespace housie::app {
 
 struct RunCounts {
-    int rooms = 0;      // room answers that opened a game
-    int questions = 0;  // questions thrown to the client
-    int marks = 0;      // cells the autoplayer pressed
-    int granted = 0;    // claims the backend granted
-    int refused = 0;    // claims it refused
+    int rooms = 0;       // room answers that opened a game
+    int questions = 0;   // questions thrown to the client
+    int marks = 0;       // cells the autoplayer pressed
+    int granted = 0;     // claims the backend granted
+    int refused = 0;     // claims it refused
     std::string points;  // the player's points in the last answer that named them
 };
 

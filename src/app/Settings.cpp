@@ -65,25 +65,28 @@ const char* Default(std::string backend::EndpointSettings::*member) {
 const std::vector<Flag>& Flags() {
     using E = backend::EndpointSettings;
     static const std::vector<Flag> flags = {
-        {"base-url", "HOUSIE_BASE_URL", "URL", "backend base address (ends in housie-api/public/)", Default(&E::baseUrl),
-         SetEndpoint<&E::baseUrl>},
+        {"base-url", "HOUSIE_BASE_URL", "URL", "backend base address (ends in housie-api/public/)",
+         Default(&E::baseUrl), SetEndpoint<&E::baseUrl>},
         {"socket-url", "HOUSIE_SOCKET_URL", "URL", "Socket.IO game server", Default(&E::socketUrl),
          SetEndpoint<&E::socketUrl>},
-        {"know-more-url", "HOUSIE_KNOW_MORE_URL", "URL", "\"know more\" page", Default(&E::knowMoreUrl),
-         SetEndpoint<&E::knowMoreUrl>},
+        {"know-more-url", "HOUSIE_KNOW_MORE_URL", "URL", "\"know more\" page",
+         Default(&E::knowMoreUrl), SetEndpoint<&E::knowMoreUrl>},
         {"support-url", "HOUSIE_SUPPORT_URL", "URL", "support chat link", Default(&E::supportUrl),
          SetEndpoint<&E::supportUrl>},
-        {"video-url", "HOUSIE_VIDEO_URL", "URL", "tutorial video", Default(&E::videoUrl), SetEndpoint<&E::videoUrl>},
-        {"privacy-url", "HOUSIE_PRIVACY_URL", "URL", "privacy policy", Default(&E::privacyUrl), SetEndpoint<&E::privacyUrl>},
+        {"video-url", "HOUSIE_VIDEO_URL", "URL", "tutorial video", Default(&E::videoUrl),
+         SetEndpoint<&E::videoUrl>},
+        {"privacy-url", "HOUSIE_PRIVACY_URL", "URL", "privacy policy", Default(&E::privacyUrl),
+         SetEndpoint<&E::privacyUrl>},
         {"store-url", "HOUSIE_STORE_URL", "URL", "the app's store listing", Default(&E::storeUrl),
          SetEndpoint<&E::storeUrl>},
-        {"data-dir", "HOUSIE_CLIENT_DATA_DIR", "DIR",
-         "folder of the preferences store", "$XDG_DATA_HOME/housie or ~/.local/share/housie",
+        {"data-dir", "HOUSIE_CLIENT_DATA_DIR", "DIR", "folder of the preferences store",
+         "$XDG_DATA_HOME/housie or ~/.local/share/housie",
          [](Settings& s, const std::string& v) -> std::optional<std::string> {
              s.dataDir = v;
              return std::nullopt;
          }},
-        {"headless", "HOUSIE_HEADLESS", nullptr, "run without a window (real services and clock, 60 frames a second)", "a window",
+        {"headless", "HOUSIE_HEADLESS", nullptr,
+         "run without a window (real services and clock, 60 frames a second)", "a window",
          [](Settings& s, const std::string&) -> std::optional<std::string> {
              s.headless = true;
              return std::nullopt;
@@ -94,12 +97,14 @@ const std::vector<Flag>& Flags() {
              return std::nullopt;
          }},
         {"seconds", "HOUSIE_SECONDS", "S", "quit after S seconds", "no limit", ParseSeconds},
-        {"screenshots", "HOUSIE_SCREENSHOTS", "DIR", "write PNG screenshots to DIR (each scene, every 2 s)", "none",
+        {"screenshots", "HOUSIE_SCREENSHOTS", "DIR",
+         "write PNG screenshots to DIR (each scene, every 2 s)", "none",
          [](Settings& s, const std::string& v) -> std::optional<std::string> {
              s.screenshotsDir = v;
              return std::nullopt;
          }},
-        {"push", "HOUSIE_PUSH", "available|unavailable", "whether the push client is available", "available",
+        {"push", "HOUSIE_PUSH", "available|unavailable", "whether the push client is available",
+         "available",
          [](Settings& s, const std::string& v) -> std::optional<std::string> {
              if (v != "available" && v != "unavailable") {
                  return "--push takes available or unavailable, not \"" + v + "\"";
@@ -107,7 +112,8 @@ const std::vector<Flag>& Flags() {
              s.push = v == "available" ? PushMode::Available : PushMode::Unavailable;
              return std::nullopt;
          }},
-        {"push-token", "HOUSIE_PUSH_TOKEN", "TOKEN", "use TOKEN as the push registration token", "the one kept in the data folder",
+        {"push-token", "HOUSIE_PUSH_TOKEN", "TOKEN", "use TOKEN as the push registration token",
+         "the one kept in the data folder",
          [](Settings& s, const std::string& v) -> std::optional<std::string> {
              s.pushToken = v;
              return std::nullopt;
@@ -201,7 +207,8 @@ platform::Result<Settings> ParseSettings(const std::vector<std::string>& args, E
 
 std::string HelpText() {
     std::ostringstream out;
-    out << "usage: housie [flags]\n\nThe housie quiz client. A flag wins over its environment variable.\n\n";
+    out << "usage: housie [flags]\n\nThe housie quiz client. A flag wins over its environment "
+           "variable.\n\n";
     for (const Flag& f : Flags()) {
         std::string left = std::string("  --") + f.name;
         if (f.arg != nullptr) {

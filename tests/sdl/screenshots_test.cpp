@@ -80,7 +80,7 @@ TEST_F(ScreenshotsTest, KeyScreensAreShotFromTheFrameAndGoOnTheContactSheet) {
     panel.SetActive(false);
     shots.Flush();
     EXPECT_EQ(Files(dir), (std::vector<std::string>{"0001-MainGameScene.png",
-                                                     "0002-MainGameScene-winners.png"}));
+                                                    "0002-MainGameScene-winners.png"}));
     SurfacePtr png(IMG_Load((dir + "/0002-MainGameScene-winners.png").c_str()));
     ASSERT_TRUE(png) << IMG_GetError();
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -96,8 +96,8 @@ TEST_F(ScreenshotsTest, KeyScreensAreShotFromTheFrameAndGoOnTheContactSheet) {
     EXPECT_EQ(drawn->h, 1920);
     SurfacePtr sheetRgba(SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_RGBA32, 0));
     // The second tile (x 370..710, y 110..714) shows the red top half of the winners shot.
-    const auto* tile = static_cast<const Uint8*>(sheetRgba->pixels) + 200 * sheetRgba->pitch +
-                       540 * 4;
+    const auto* tile =
+        static_cast<const Uint8*>(sheetRgba->pixels) + 200 * sheetRgba->pitch + 540 * 4;
     EXPECT_EQ(tile[0], 255);
     EXPECT_EQ(tile[1], 0);
 }

@@ -66,8 +66,9 @@ Widget& Label(Widget& parent, std::string name, platform::Rect at, std::string t
 
 // The sheet as a widget tree on the 1080 x 1920 canvas: three key screens a row, two rows,
 // each with its name under it, the caption's lines below.
-std::unique_ptr<Widget> SheetTree(const std::vector<std::pair<std::string, platform::PicturePtr>>& tiles,
-                                  const std::string& title, const std::string& caption) {
+std::unique_ptr<Widget> SheetTree(
+    const std::vector<std::pair<std::string, platform::PicturePtr>>& tiles,
+    const std::string& title, const std::string& caption) {
     auto root = std::make_unique<Widget>("ContactSheet");
     root->image = platform::ImagePart{.color = platform::Color::Hex(0x1E1E28)};
     Label(*root, "Title", {20, 15, 1040, 80}, title, 48);
@@ -76,7 +77,8 @@ std::unique_ptr<Widget> SheetTree(const std::vector<std::pair<std::string, platf
     for (std::size_t i = 0; i < tiles.size() && i < 6; ++i) {
         const float x = 10 + static_cast<float>(i % 3) * 360;
         const float y = 110 + static_cast<float>(i / 3) * (kTileH + 80);
-        Widget& tile = root->Add("Tile" + std::to_string(i), {0, 0, 0, 0, x, y, x + kTileW, y + kTileH});
+        Widget& tile =
+            root->Add("Tile" + std::to_string(i), {0, 0, 0, 0, x, y, x + kTileW, y + kTileH});
         tile.image = platform::ImagePart{.texture = tiles[i].second,
                                          .color = tiles[i].second ? platform::Color::Hex(0xFFFFFF)
                                                                   : platform::Color::Hex(0x44444F),

@@ -56,6 +56,8 @@ class SoftwareScreenshots final : public engine::IRenderer {
                                                     const std::string& caption);
 
     int Written() const { return written_.load(); }
+    // Shots handed to the drawing thread so far.
+    int Queued() const { return queued_; }
     std::string LastPath() const;
     const std::string& Dir() const { return options_.dir; }
 

@@ -50,9 +50,7 @@ platform::Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowOptions
 
 SdlWindow::SdlWindow(WindowPtr window, RendererPtr renderer, const std::string& assetsDir,
                      platform::ILog& log, FocusSource focused)
-    : window_(std::move(window)),
-      renderer_(std::move(renderer)),
-      focused_(std::move(focused)) {
+    : window_(std::move(window)), renderer_(std::move(renderer)), focused_(std::move(focused)) {
     {
         const std::lock_guard lock(DrawingLock());
         tree_ = std::make_unique<TreeRenderer>(renderer_.get(), assetsDir, log);
