@@ -49,7 +49,9 @@ platform::PicturePtr LoadPicture(const std::string& path) {
     for (int y = 0; y < rgba->h; ++y) {
         const auto* from = static_cast<const std::uint8_t*>(rgba->pixels) +
                            static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        std::copy(from, from + row, picture->rgba.begin() + static_cast<std::ptrdiff_t>(y) * row);
+        std::copy(
+            from, from + row,
+            picture->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     }
     return picture;
 }
@@ -76,7 +78,7 @@ std::unique_ptr<Widget> SheetTree(
     constexpr float kTileH = 604;
     for (std::size_t i = 0; i < tiles.size() && i < 6; ++i) {
         const float x = 10 + static_cast<float>(i % 3) * 360;
-        const float y = 110 + static_cast<float>(i / 3) * (kTileH + 80);
+        const float y = 110 + (i < 3 ? 0.0F : kTileH + 80);
         Widget& tile =
             root->Add("Tile" + std::to_string(i), {0, 0, 0, 0, x, y, x + kTileW, y + kTileH});
         tile.image = platform::ImagePart{.texture = tiles[i].second,
@@ -111,7 +113,7 @@ SoftwareScreenshots::SoftwareScreenshots(ScreenshotOptions options, const std::s
     // The thread sets up its renderer (and SDL_ttf) before anyone else draws.
     std::promise<std::string> started;
     auto result = started.get_future();
-    worker_ = std::thread([this, &started] { Work(assetsDir_, &started); });
+    worker_ = std::thread([this, &started] { Work(&started); });
     if (std::string error = result.get(); !error.empty()) {
         log_.Write("Screenshots: ", error);
         enabled_ = false;
@@ -140,7 +142,7 @@ void SoftwareScreenshots::Render(const platform::Widget& root, const platform::F
         lastRoot_ = &root;
         lastScene_ = root.Name();
         lastShot_ = time.now;
-        Shoot(root, time, std::exchange(pendingKey_, {}));
+        Shoot(root, time, std::exchange(pendingKey_, {}), sceneLoaded);
     }
 }
 
@@ -149,27 +151,29 @@ void SoftwareScreenshots::MarkKeyScreen(std::string key) {
 }
 
 void SoftwareScreenshots::Shoot(const platform::Widget& root, const platform::FrameTime& time,
-                                std::string key) {
+                                std::string key, bool fresh) {
     char seq[16];
     std::snprintf(seq, sizeof seq, "%04d", queued_ + 1);
     std::string name = std::string(seq) + "-" + FileSafe(root.Name());
     if (!key.empty()) {
         name += "-" + FileSafe(key);
     }
+    {
+        // Past the backlog only key screens and scene loads are kept; the rest are dropped
+        // before anything is copied.
+        const std::lock_guard lock(mutex_);
+        if (jobs_.size() >= kMaxQueued && key.empty() && !fresh) {
+            if (!droppedOnce_) {
+                droppedOnce_ = true;
+                log_.Write("Screenshots: the drawing thread is behind; dropping shots");
+            }
+            return;
+        }
+    }
     Job job{.tree = CopyForDrawing(root, focused_ ? focused_() : nullptr),
             .now = time.now,
             .path = (std::filesystem::path(options_.dir) / (name + ".png")).string(),
             .key = std::move(key)};
-    {
-        const std::lock_guard lock(mutex_);
-        if (jobs_.size() >= kMaxQueued && job.key.empty() && &root == lastRoot_ && !droppedOnce_) {
-            droppedOnce_ = true;
-            log_.Write("Screenshots: the drawing thread is behind; dropping shots");
-        }
-        if (jobs_.size() >= kMaxQueued && job.key.empty()) {
-            return;
-        }
-    }
     ++queued_;
     Enqueue(std::move(job));
 }
@@ -192,7 +196,7 @@ std::string SoftwareScreenshots::LastPath() const {
     return lastPath_;
 }
 
-void SoftwareScreenshots::Work(std::string assetsDir, std::promise<std::string>* started) {
+void SoftwareScreenshots::Work(std::promise<std::string>* started) {
     SoftwareTarget target(options_.width, options_.height);
     if (!target.Ok()) {
         started->set_value("no software renderer: " + target.Error());
@@ -201,7 +205,7 @@ void SoftwareScreenshots::Work(std::string assetsDir, std::promise<std::string>*
     std::unique_ptr<TreeRenderer> tree;
     {
         const std::lock_guard drawing(DrawingLock());
-        tree = std::make_unique<TreeRenderer>(target.Renderer(), assetsDir, log_);
+        tree = std::make_unique<TreeRenderer>(target.Renderer(), assetsDir_, log_);
     }
     started->set_value("");
     while (true) {

@@ -71,8 +71,10 @@ class SoftwareScreenshots final : public engine::IRenderer {
         std::function<void()> special;
     };
 
-    void Work(std::string assetsDir, std::promise<std::string>* started);
-    void Shoot(const platform::Widget& root, const platform::FrameTime& time, std::string key);
+    void Work(std::promise<std::string>* started);
+    // `fresh`: the first frame of a scene, never dropped.
+    void Shoot(const platform::Widget& root, const platform::FrameTime& time, std::string key,
+               bool fresh);
     void Enqueue(Job job);
 
     ScreenshotOptions options_;

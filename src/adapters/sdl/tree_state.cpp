@@ -23,6 +23,11 @@ class Hasher {
     void Value(const T& v) {
         Bytes(&v, sizeof v);
     }
+    // Identity, not contents: a new picture or a new scene root.
+    void Address(const void* p) {
+        const auto v = reinterpret_cast<std::uintptr_t>(p);  // NOLINT: only hashed
+        Value(v);
+    }
     void Text(std::string_view s) {
         Value(s.size());
         Bytes(s.data(), s.size());
@@ -48,7 +53,7 @@ void HashWidget(Hasher& h, const Widget& w, const Widget* focused, bool& caret) 
     if (w.image) {
         h.Value('i');
         h.Text(w.image->picture);
-        h.Value(w.image->texture.get());
+        h.Address(w.image->texture.get());
         h.Colour(w.image->color);
         h.Value(w.image->preserveAspect);
     }
@@ -111,7 +116,7 @@ void CopyChildren(const Widget& from, Widget& to, const Widget* focused, TreeCop
 
 std::uint64_t Fingerprint(const Widget& root, const Widget* focused, platform::Micros now) {
     Hasher h;
-    h.Value(&root);
+    h.Address(&root);
     bool caret = false;
     HashWidget(h, root, focused, caret);
     if (caret) {
