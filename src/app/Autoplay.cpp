@@ -181,8 +181,13 @@ bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
     }
     // Once the ticket's answers are written (a second after the room).
     if (!questionOnScreen_.empty() && Waited(3.0)) {
-        const bool answer = !TextOf(Shown(root, "Current_AnswerText")).empty();
-        if (KeyScreen(answer ? "answer" : "question")) {
+        const std::string answer = TextOf(Shown(root, "Current_AnswerText"));
+        if (KeyScreen(answer.empty() ? "question" : "answer")) {
+            // What the label holds (converted text in a Hindi or Gujarati room), so that a
+            // check can tell how the screenshot drew it.
+            if (!answer.empty()) {
+                log_.Write("Autoplay: answer on screen: ", answer);
+            }
             return true;
         }
     }

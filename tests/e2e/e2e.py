@@ -138,6 +138,48 @@ def replies(lines, label):
     return out
 
 
+# Where the answer label sits in a 540 x 960 screenshot of the game: x, y, width, height.
+ANSWER_BOX = (35, 270, 470, 60)
+# The font drawn in place of one that is missing.
+FALLBACK_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
+
+
+def magick(*args):
+    subprocess.run(["convert", *args], check=True, capture_output=True)
+
+
+def glyph_distance(shot, text, font, work, tag):
+    """How far the answer text in `shot` is from `text` drawn in `font`: both are cut to their
+    ink, scaled to one size and reduced to black and white, then compared (RMSE, 0 to 1)."""
+    x, y, w, h = ANSWER_BOX
+    ink = ["-colorspace", "gray", "-threshold", "60%", "-trim", "+repage", "-resize", "240x48!"]
+    seen = os.path.join(work, "answer-seen.png")
+    drawn = os.path.join(work, f"answer-{tag}.png")
+    magick(shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", *ink, seen)
+    label = text.replace("\\", "\\\\").replace("%", "%%")
+    magick("-background", "white", "-fill", "black", "-font", font, "-pointsize", "72",
+           "label:" + label, *ink, drawn)
+    done = subprocess.run(["compare", "-metric", "RMSE", seen, drawn, "null:"],
+                          capture_output=True, text=True)
+    m = re.search(r"\(([0-9.e+-]+)\)", done.stderr)
+    return float(m.group(1)) if m else 1.0
+
+
+def check_own_font(work, lines, font, fallback=FALLBACK_FONT):
+    """Problems if the answer on screen looks more like the fallback font than like `font`."""
+    shown = "Autoplay: answer on screen: "
+    texts = [line[len(shown):] for line in lines if line.startswith(shown)]
+    shots = sorted(n for n in os.listdir(os.path.join(work, "screenshots")) if n.endswith("-answer.png"))
+    if not texts or not shots:
+        return ["no answer key screen to look at the font of"]
+    shot = os.path.join(work, "screenshots", shots[0])
+    own = glyph_distance(shot, texts[0], font, work, "font")
+    latin = glyph_distance(shot, texts[0], fallback, work, "fallback")
+    print(f"answer text against {os.path.basename(font)}: {own:.3f}, "
+          f"against {os.path.basename(fallback)}: {latin:.3f}")
+    return [] if own < latin else [f"the answer is drawn like {fallback}, not {font}"]
+
+
 def check(args, work, client_rc, client_out):
     problems = []
 
@@ -212,6 +254,8 @@ def check(args, work, client_rc, client_out):
         expect(any(n.endswith(f"-{key}.png") for n in os.listdir(os.path.join(work, "screenshots"))),
                f"no screenshot of the key screen {key}")
     expect("contact sheet: " in client_out, "no contact sheet was written")
+    if args.font:
+        problems += check_own_font(work, lines, args.font)
     return problems
 
 
