@@ -27,10 +27,11 @@ SAME_SCREEN = 0.02
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--housie", required=True)
-    p.add_argument("--devserver", required=True)
-    p.add_argument("--scale", default="0.1")
-    p.add_argument("--work")
+    p.add_argument("--housie", required=True, help="the client executable")
+    p.add_argument("--devserver", required=True, help="the devserver folder")
+    p.add_argument("--scale", default="0.1", help="the server's HOUSIE_TIME_SCALE (default: 0.1)")
+    p.add_argument("--work", help="folder for the run's files (default: a new temporary one, "
+                   "removed after a pass)")
     args = p.parse_args()
     args.devserver = os.path.abspath(args.devserver)
     args.housie = os.path.abspath(args.housie)

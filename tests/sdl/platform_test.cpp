@@ -106,3 +106,59 @@ TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
 
 }  // namespace
 }  // namespace housie::sdl
+
+namespace housie::sdl {
+namespace {
+
+// The window draws a frame only when it would look different from the one on show.
+TEST_F(PlatformTest, WindowDrawsOnlyWhatChangedAndAfterWindowEvents) {
+    PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
+    options.window = {.title = "test", .width = 270, .height = 480};
+    auto opened = SdlPlatform::Open(options, log);
+    ASSERT_TRUE(opened) << opened.error().message;
+    SdlPlatform& sdl = **opened;
+    engine::Engine engine(clock, log);
+    sdl.Attach(engine);
+    platform::Widget* label = nullptr;
+    platform::Widget* input = nullptr;
+    engine.RegisterScene("Scene", [&](platform::SceneBuilder& b) {
+        label = &b.Root().Add("Label");
+        label->text = platform::TextPart{.text = "one"};
+        input = &b.Root().Add("Input", {0, 0.5F, 1, 1});
+        input->input = platform::InputPart{};
+    });
+    engine.Boot("Scene");
+    const auto frame = [&](double at) {
+        clock.now = platform::ToMicros(at);
+        engine::FrameInput in;
+        sdl.PumpEvents(in);
+        engine.RunFrame(in);
+        return sdl.Window()->FramesDrawn();
+    };
+    const long first = frame(0.0);
+    EXPECT_EQ(frame(0.1), first);  // nothing changed
+    label->text->text = "two";
+    EXPECT_EQ(frame(0.2), first + 1);
+    label->SetActive(false);
+    EXPECT_EQ(frame(0.3), first + 2);
+    EXPECT_EQ(frame(0.4), first + 2);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(exposed);
+    EXPECT_EQ(frame(0.5), first + 3);
+    // A focused input's caret blinks: one frame per half period, none in between.
+    engine::FrameInput press;
+    press.presses.push_back({540, 1440});
+    clock.now = platform::ToMicros(1.0);
+    engine.RunFrame(press);
+    ASSERT_EQ(engine.Focused(), input);
+    const long focused = sdl.Window()->FramesDrawn();
+    EXPECT_EQ(frame(1.05), focused);  // the caret's phase flips at 1.06 and 1.59 s
+    EXPECT_EQ(frame(1.1), focused + 1);
+    EXPECT_EQ(frame(1.5), focused + 1);
+    EXPECT_EQ(frame(1.6), focused + 2);
+}
+
+}  // namespace
+}  // namespace housie::sdl
