@@ -89,6 +89,9 @@ def main():
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("HOUSIE_HEADLESS", None)
+    # Under the address sanitizer, the X11, D-Bus and Mesa libraries that a window loads keep
+    # a few allocations to the end; leaks are checked by the headless runs.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     problems = []
     client = subprocess.Popen(
         [args.housie, "--autoplay", "--games", "1", "--seconds", "240", "--window-size", "540x960",
