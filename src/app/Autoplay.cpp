@@ -13,8 +13,9 @@ namespace {
 // Quick enough to mark every answer at the tests' fast game clocks, slow enough to follow.
 constexpr platform::Micros kPace{250'000};
 // The winners stay on screen this long once their list has arrived: more than the two
-// seconds between screenshots, and long enough to read.
-constexpr double kWinnersSeconds = 5.0;
+// seconds between screenshots, and long enough to read. Not five: the reference server
+// closes an idle connection after five seconds, and a request sent just then is lost.
+constexpr double kWinnersSeconds = 6.0;
 // Back at the menu after the last game, the run ends after this long.
 constexpr double kMenuAfterLastGameSeconds = 1.5;
 

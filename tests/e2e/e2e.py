@@ -210,11 +210,6 @@ def check(args, work, client_rc, client_out):
     expect(room.get("language") == args.language, f"room language {room.get('language')!r}")
     questions = len(room.get("questions", []))
     # What the client showed: the question box counts up to the room's last question.
-    shown = "Autoplay: question on screen: "
-    boxes = [line[len(shown):] for line in lines if line.startswith(shown)]
-    expect(boxes and boxes[-1] == f"{questions}/{questions}",
-           f"the last question box shown was {boxes[-1:]} for {questions} questions")
-    expect(boxes[:1] == [f"1/{questions}"], f"the first question box shown was {boxes[:1]}")
     marks = sum(1 for line in lines if line.startswith("Autoplay: press Cell"))
     expect(marks > 0, "no cell was ever marked: thrown answers never matched the ticket")
 
@@ -228,6 +223,15 @@ def check(args, work, client_rc, client_out):
     if not expect(len(players) == 1 and players[0][1] == PLAYER, f"players on the server: {players}"):
         return problems
     player_id, _, server_points = players[0]
+    # What the client showed: the question box counts from 1 to the last question thrown (a
+    # Full House ends the game early).
+    (thrown,) = db.execute("SELECT MAX(q_no) FROM throws WHERE room_id = ? AND question_thrown_at IS NOT NULL",
+                           (int(room["room_id"]),)).fetchone()
+    shown = "Autoplay: question on screen: "
+    boxes = [line[len(shown):] for line in lines if line.startswith(shown)]
+    expect(boxes[-1:] == [f"{thrown}/{questions}"],
+           f"the last question box shown was {boxes[-1:]}, the last question thrown {thrown} of {questions}")
+    expect(boxes[:1] == [f"1/{questions}"], f"the first question box shown was {boxes[:1]}")
     claims = db.execute(
         "SELECT c.master_rule_id, c.points, r.rule_name FROM claims c JOIN rules r USING (master_rule_id)"
         " WHERE c.player_id = ? AND c.room_id = ? ORDER BY c.id",
