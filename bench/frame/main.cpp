@@ -144,12 +144,14 @@ void PlayGame(fake::FakePlatform& p, const std::function<void()>& step) {
 }
 
 int Usage(std::ostream& out, int status) {
-    out << "usage: housie-bench-frame [--games N]\n\nTimes the frame step of a scripted game "
+    out << "usage: housie-bench-frame [--games N] [--each-shot]\n\nTimes the frame step of a "
+           "scripted game "
            "of "
         << kQuestions
         << " questions on the test platform; prints name: value lines (microseconds).\n\n"
-           "  --games N   games per measurement (default: 3)\n"
-           "  -h, --help  show this text\n";
+           "  --games N    games per measurement (default: 3)\n"
+           "  --each-shot  also print each screenshot's main-thread time to standard error\n"
+           "  -h, --help   show this text\n";
     return status;
 }
 
@@ -157,12 +159,15 @@ int Usage(std::ostream& out, int status) {
 
 int main(int argc, char** argv) {
     int games = 3;
+    bool dumpShots = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             return Usage(std::cout, 0);
         }
-        if (arg == "--games" && i + 1 < argc) {
+        if (arg == "--each-shot") {
+            dumpShots = true;
+        } else if (arg == "--games" && i + 1 < argc) {
             games = std::max(1, std::atoi(argv[++i]));
         } else {
             return Usage(std::cerr, 2);
@@ -273,13 +278,14 @@ int main(int argc, char** argv) {
     print("frame_step_us_median", Percentile(plain, 0.5));
     print("frame_step_us_p99", Percentile(plain, 0.99));
     print("frame_step_us_max", Percentile(plain, 1.0));
-    if (std::getenv("HOUSIE_BENCH_DUMP") != nullptr) {
+    if (dumpShots) {
         for (std::size_t i = 0; i < shotFrames.size(); ++i) {
             std::fprintf(stderr, "shot %zu: %.1f\n", i, shotFrames[i]);
         }
     }
     print("screenshot_frames", static_cast<double>(shotFrames.size()));
     print("screenshot_main_thread_us_median", Percentile(shotFrames, 0.5));
+    print("screenshot_main_thread_us_p90", Percentile(shotFrames, 0.9));
     print("screenshot_main_thread_us_max", Percentile(shotFrames, 1.0));
     print("frame_step_with_screenshots_us_median", Percentile(otherFrames, 0.5));
     print("window_fingerprint_us_median", Percentile(fingerprint, 0.5));
