@@ -184,6 +184,22 @@ int main(int argc, char** argv) {
     std::string hindiWords = std::string(HOUSIE_CORPUS_DIR) + "/hindi-words-10k.txt";
     std::string gujaratiWords = std::string(HOUSIE_CORPUS_DIR) + "/hunspell/gu_IN.dic";
     int passes = 5;
+    const auto usage = [&](std::ostream& out) {
+        out << "usage: housie-bench-convert [--hindi-words FILE] [--gujarati-words FILE]"
+               " [--passes N]\n\nTimes our converter against HarfBuzz shaping the same words;"
+               " prints name: value lines.\n\n"
+            << "  --hindi-words FILE     one word a line (default: " << hindiWords << ")\n"
+            << "  --gujarati-words FILE  a hunspell dictionary (default: " << gujaratiWords << ")\n"
+            << "  --passes N             timed passes over the words (default: " << passes << ")\n"
+            << "  -h, --help             show this text\n";
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        }
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view arg = argv[i];
         if (arg == "--hindi-words") {
@@ -193,10 +209,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--passes") {
             passes = std::max(1, std::stoi(argv[i + 1]));
         } else {
-            std::cerr << "usage: housie-bench-convert [--hindi-words FILE] [--gujarati-words FILE]"
-                         " [--passes N]\n";
+            usage(std::cerr);
             return 2;
         }
+    }
+    if (argc % 2 == 0) {
+        usage(std::cerr);
+        return 2;
     }
 
     UnicodeConverter indexed;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -246,7 +247,18 @@ void Print(const char* name, double value) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        const bool help = arg == "--help" || arg == "-h";
+        (help ? std::cout : std::cerr)
+            << "usage: housie-bench-socketio\n\nOur Socket.IO client against the Node client on one"
+               " local Node server (started on a free port), "
+            << kRounds
+            << " rounds; prints name: value lines (events per second, p50/p99 latency in ms).\n"
+               "No options.\n  -h, --help  show this text\n";
+        return help ? 0 : 2;
+    }
     try {
         Child server({"node", HOUSIE_SIO_NODE_DIR "/server.js", "--port", "0"});
         std::string listening = server.WaitLine("listening", std::chrono::seconds(20));

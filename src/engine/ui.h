@@ -153,9 +153,11 @@ class Widget {
     static Widget& Instantiate(const Widget& original, Widget& parent);
 
     // Removes this widget from its parent at the end of the frame.
-    void Destroy() { pendingDestroy_ = true; }
+    void Destroy();
     bool PendingDestroy() const { return pendingDestroy_; }
     // Deletes every descendant marked by Destroy(); the frame loop calls it on each root.
+    // Visits only the branches that hold such a widget, so a frame without removals costs
+    // nothing.
     void SweepDestroyed();
 
     // The widget's rectangle on the canvas, from its root's rectangle.
@@ -170,10 +172,13 @@ class Widget {
 
   private:
     std::unique_ptr<Widget> Clone() const;
+    // Marks this widget and its ancestors as holding something for the sweep.
+    void MarkDestroyedBelow();
 
     std::string name_;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    bool destroyedBelow_ = false;  // some descendant waits for the sweep
     Widget* parent_ = nullptr;
     std::vector<std::unique_ptr<Widget>> children_;
 };

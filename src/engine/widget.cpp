@@ -62,6 +62,9 @@ Widget* Widget::Find(std::string_view path) const {
 
 Widget& Widget::Add(std::unique_ptr<Widget> child) {
     child->parent_ = this;
+    if (child->pendingDestroy_ || child->destroyedBelow_) {
+        MarkDestroyedBelow();
+    }
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -91,7 +94,25 @@ Widget& Widget::Instantiate(const Widget& original, Widget& parent) {
     return parent.Add(original.Clone());
 }
 
+void Widget::Destroy() {
+    pendingDestroy_ = true;
+    if (parent_ != nullptr) {
+        parent_->MarkDestroyedBelow();
+    }
+}
+
+void Widget::MarkDestroyedBelow() {
+    // Ancestors already marked have their own ancestors marked too.
+    for (Widget* w = this; w != nullptr && !w->destroyedBelow_; w = w->parent_) {
+        w->destroyedBelow_ = true;
+    }
+}
+
 void Widget::SweepDestroyed() {
+    if (!destroyedBelow_) {
+        return;
+    }
+    destroyedBelow_ = false;
     std::erase_if(children_, [](const std::unique_ptr<Widget>& c) { return c->pendingDestroy_; });
     for (auto& child : children_) {
         child->SweepDestroyed();

@@ -88,6 +88,29 @@ TEST_F(WidgetTest, CopiesAndRemovalsAtTheEndOfTheFrame) {
     EXPECT_EQ(root.Child(before), nullptr);
 }
 
+TEST(WidgetSweepTest, RemovesMarkedWidgetsAtAnyDepthAndAgainAfterASweep) {
+    Widget root("root");
+    Widget& deep = root.Add("a").Add("b");
+    deep.Add("c1");
+    deep.Add("c2");
+    Widget& other = root.Add("other");
+    other.Add("kept");
+    deep.Child(0)->Destroy();
+    root.SweepDestroyed();
+    ASSERT_EQ(deep.ChildCount(), 1U);
+    EXPECT_EQ(deep.Child(0)->Name(), "c2");
+    EXPECT_EQ(other.ChildCount(), 1U);
+    // A second removal under the same branch is seen too, and so is a widget added already
+    // marked.
+    deep.Child(0)->Destroy();
+    auto marked = std::make_unique<Widget>("marked");
+    marked->Destroy();
+    other.Add(std::move(marked));
+    root.SweepDestroyed();
+    EXPECT_EQ(deep.ChildCount(), 0U);
+    EXPECT_EQ(other.ChildCount(), 1U);
+}
+
 TEST(LayoutTest, AnchorsAndOffsetsResolveInTheParent) {
     const platform::Rect parent{100, 200, 1000, 500};
     const platform::Rect box = Layout::Box(0.5F, 0.5F, 200, 100).Resolve(parent);

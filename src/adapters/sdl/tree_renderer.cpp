@@ -31,6 +31,11 @@ double SpinAngle(platform::Micros now) {
 
 }  // namespace
 
+std::mutex& DrawingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir,
                            platform::ILog& log)
     : renderer_(renderer),

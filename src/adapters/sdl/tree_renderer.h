@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <mutex>
 #include <string>
 
 #include "adapters/sdl/controls.h"
@@ -25,6 +26,11 @@ struct FrameView {
     const platform::Widget* focused = nullptr;  // the input that takes typing
     platform::Micros now{0};
 };
+
+// Held around every Draw when two threads draw (the window, and the screenshots on their own
+// thread): SDL_ttf opens and closes fonts through one FreeType library, which two threads
+// may not use at once.
+std::mutex& DrawingLock();
 
 class TreeRenderer {
   public:
