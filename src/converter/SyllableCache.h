@@ -35,8 +35,8 @@ class SyllableCache {
     }
 
     struct Answer {
-        int used = 0;  // 0: nothing stored
-        std::string_view utf8;
+        int used = 0;           // 0: nothing stored
+        std::string_view utf8;  // kMaxBytes bytes may be read from its start
     };
     // The stored answer for key, if any.
     Answer Find(std::uint64_t key) const {

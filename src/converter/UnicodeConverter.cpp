@@ -79,7 +79,9 @@ namespace {
 class Utf16Out {
   public:
     explicit Utf16Out(std::u16string& out) : out_(out) {}
-    void Bytes(std::string_view utf8) {
+    template <std::size_t Width>
+    void Block(const char* src, std::size_t n) {
+        const std::string_view utf8(src, n);
         for (std::size_t i = 0; i < utf8.size();) {
             char32_t cp = 0;
             i += DecodeUtf8(utf8, i, cp);
@@ -155,7 +157,7 @@ void UnicodeConverter::ConvertStretch(std::span<const std::uint8_t> stretch, int
         const std::uint64_t key = cache_ ? SyllableCache::Key(Lang, len, x) : 0;
         if (key != 0) {
             if (const SyllableCache::Answer known = cache_->Find(key); known.used > 0) {
-                out.Bytes(known.utf8);
+                out.template Block<SyllableCache::kMaxBytes>(known.utf8.data(), known.utf8.size());
                 pos += known.used;
                 continue;
             }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ class Utf8Writer {
         for (const char b : bytes) {
             *p_++ = b;
         }
+    }
+    // n bytes at src, from which Width bytes may be read: copied as one block of Width bytes.
+    template <std::size_t Width>
+    void Block(const char* src, std::size_t n) {
+        Room(Width + 3);
+        Settle();
+        std::memcpy(p_, src, Width);
+        p_ += n;
     }
     void Byte(char b) {
         Room(4);
