@@ -121,23 +121,34 @@ struct BlockBytes {
         : lead(static_cast<unsigned char>(0xE0 | (block >> 12))),
           second(static_cast<unsigned char>(0x80 | ((block >> 6) & 0x3E))) {}
 
-    // The 7-bit offset of the in-block character at in[i], or -1.
-    int OffsetAt(std::string_view in, std::size_t i) const {
-        if (i + 2 >= in.size() || static_cast<unsigned char>(in[i]) != lead) {
-            return -1;
+    bool InBlock(const unsigned char* p) const {
+        return p[0] == lead && (p[1] & 0xFE) == second && (p[2] & 0xC0) == 0x80;
+    }
+
+    // Reads the stretch of in-block characters and joiners (U+200D, E2 80 8D, which vanish)
+    // from p on, writes the characters' 7-bit offsets at `to` and returns where the stretch
+    // ends. `to` has room for a third of the bytes.
+    const unsigned char* Stretch(const unsigned char* p, const unsigned char* end,
+                                 std::uint8_t*& to) const {
+        // Locals, since the byte stores may alias everything else.
+        const unsigned first = lead;
+        const unsigned next = second;
+        std::uint8_t* o = to;
+        while (end - p >= 3) {
+            const unsigned b0 = p[0];
+            const unsigned b1 = p[1];
+            const unsigned b2 = p[2];
+            if (b0 == first && (b1 & 0xFE) == next && (b2 & 0xC0) == 0x80) {
+                *o++ = static_cast<std::uint8_t>(((b1 & 1) << 6) | (b2 & 0x3F));
+            } else if (b0 != 0xE2 || b1 != 0x80 || b2 != 0x8D) {
+                break;
+            }
+            p += 3;
         }
-        const auto b1 = static_cast<unsigned char>(in[i + 1]);
-        const auto b2 = static_cast<unsigned char>(in[i + 2]);
-        if ((b1 & 0xFE) != second || (b2 & 0xC0) != 0x80) {
-            return -1;
-        }
-        return ((b1 & 1) << 6) | (b2 & 0x3F);
+        to = o;
+        return p;
     }
 };
-
-bool IsJoinerAt(std::string_view in, std::size_t i) {  // U+200D is E2 80 8D
-    return i + 2 < in.size() && in[i] == '\xE2' && in[i + 1] == '\x80' && in[i + 2] == '\x8D';
-}
 
 }  // namespace
 
@@ -197,17 +208,11 @@ std::string UnicodeConverter::Convert(std::string_view input, int Lang) {
             ++i;
             continue;
         }
-        if (m != 0 && block.OffsetAt(input, i) >= 0) {
-            std::size_t k = 0;
-            while (i < n) {
-                if (const int x = block.OffsetAt(input, i); x >= 0) {
-                    offsets_[k++] = static_cast<std::uint8_t>(x);
-                } else if (!IsJoinerAt(input, i)) {
-                    break;
-                }
-                i += 3;
-            }
-            ConvertStretch({offsets_.data(), k}, Lang, m, out);
+        const auto* at = reinterpret_cast<const unsigned char*>(input.data()) + i;
+        if (m != 0 && n - i >= 3 && block.InBlock(at)) {
+            std::uint8_t* to = offsets_.data();
+            i += static_cast<std::size_t>(block.Stretch(at, at + (n - i), to) - at);
+            ConvertStretch({offsets_.data(), to}, Lang, m, out);
             continue;
         }
         char32_t cp = 0;
