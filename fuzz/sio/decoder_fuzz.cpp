@@ -56,7 +56,7 @@ void DecodeOneFrame(std::string_view frame) {
 
 struct NullListener : LinkListener {
     void SendControl(std::string) override {}
-    void NamespaceConnected() override {}
+    void NamespaceConnected(bool) override {}
     void Event(std::string_view, std::optional<std::string_view>) override {}
     void LinkEnded(LinkEnd, std::string) override {}
     void Note(std::string_view) override {}
@@ -70,7 +70,8 @@ void RunConnection(std::string_view input) {
     input.remove_prefix(1);
     NullListener listener;
     Clock::time_point now{};
-    EngineConnection connection(version, "/", listener, now);
+    RecoveryState recovery;
+    EngineConnection connection(version, "/", listener, now, recovery);
     connection.OnText(now, R"(0{"sid":"f","pingInterval":1000,"pingTimeout":500})");
     connection.OnText(now, "40");
     while (!input.empty()) {

@@ -152,7 +152,7 @@ TEST_P(InteropTest, ReconnectsAfterTheServerRestartsAndTellsTheOwner) {
     StartServer();
     auto socket = Connect({"counter"});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&] {
+    socket->OnReconnect([&](Reconnection) {
         ++hooks;
         socket->Emit("joinuser", "again");  // from the I/O thread, as the game does
     });
@@ -174,7 +174,7 @@ TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     StartServer(options);
     auto socket = Connect({});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&] { ++hooks; });
+    socket->OnReconnect([&](Reconnection) { ++hooks; });
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
     server_->Command(R"({"cmd":"mute"})");
     auto muted = std::chrono::steady_clock::now();
@@ -191,7 +191,7 @@ TEST_P(InteropTest, ServerSideDisconnectIsFinal) {
     StartServer();
     auto socket = Connect({});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&] { ++hooks; });
+    socket->OnReconnect([&](Reconnection) { ++hooks; });
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
     server_->Command(R"({"cmd":"disconnect"})");
     ASSERT_TRUE(log_.WaitFor("not reconnecting")) << log_.Dump();

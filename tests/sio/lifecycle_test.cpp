@@ -83,7 +83,7 @@ TEST_F(LifecycleTest, DisconnectWhileWaitingToReconnect) {
     NodeServer server(NodeServerOptions{});
     auto socket = factory_.Connect(server.Url());
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&] { ++hooks; });
+    socket->OnReconnect([&](Reconnection) { ++hooks; });
     ASSERT_TRUE(log_.WaitFor("] connected"));
     server.Kill();
     ASSERT_TRUE(log_.WaitFor("reconnecting in"));  // default delays: about a second

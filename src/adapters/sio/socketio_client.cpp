@@ -9,10 +9,11 @@
 namespace housie::platform::sio {
 namespace {
 
-// How long Disconnect waits for the I/O thread: the close handshake's bound plus slack.
-// Only a name lookup stuck in the system resolver takes longer; that thread then finishes
-// on its own.
-constexpr auto kJoinWait = kCloseTimeout + std::chrono::milliseconds(1000);
+// How long Disconnect waits for a running handler, and then for the I/O thread. On loopback a
+// clean close fits; a slow close handshake, a name lookup stuck in the system resolver or a
+// long handler do not, and the thread then finishes on its own, holding what it uses.
+constexpr std::chrono::milliseconds kHandlerWait{5};
+constexpr std::chrono::milliseconds kJoinWait{5};
 
 class SocketIoClient final : public ISocket {
   public:
@@ -36,7 +37,9 @@ class SocketIoClient final : public ISocket {
         core_->On(std::move(event), std::move(handler));
     }
 
-    void OnReconnect(std::function<void()> hook) override { core_->OnReconnect(std::move(hook)); }
+    void OnReconnect(std::function<void(Reconnection)> hook) override {
+        core_->OnReconnect(std::move(hook));
+    }
 
     void Emit(std::string_view event, std::string_view text) override { core_->Emit(event, text); }
 
@@ -44,7 +47,7 @@ class SocketIoClient final : public ISocket {
         if (std::this_thread::get_id() == ioThread_) {
             // From a handler: nothing more is dispatched, and the thread winds down by
             // itself once this handler returns.
-            core_->StopDispatch(true);
+            core_->StopDispatch(true, {});
             core_->RequestShutdown();
             return;
         }
@@ -52,13 +55,14 @@ class SocketIoClient final : public ISocket {
         if (!thread_.joinable()) {
             return;
         }
-        core_->StopDispatch(false);
         core_->RequestShutdown();
+        if (!core_->StopDispatch(false, kHandlerWait)) {
+            core_->Log("a handler is still running; it finishes on the I/O thread");
+        }
         if (core_->finished().wait_for(kJoinWait) == std::future_status::ready) {
             thread_.join();
         } else {
-            core_->Log("the I/O thread is still busy; it finishes on its own");
-            thread_.detach();
+            thread_.detach();  // still closing; it ends by itself
         }
         core_->Release();
     }

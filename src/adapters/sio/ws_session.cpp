@@ -4,11 +4,12 @@
 
 #include <openssl/ssl.h>
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
@@ -40,17 +41,23 @@ class WsSession final : public Session,
                         public LinkListener,
                         public std::enable_shared_from_this<WsSession<kSecure>> {
   public:
-    using Stream =
-        std::conditional_t<kSecure, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+    // A concrete executor throughout: the type-erased one costs a copy per operation. The
+    // session keeps its own deadlines, so the streams need no timers of their own.
+    using Executor = net::io_context::executor_type;
+    using Socket = net::basic_stream_socket<tcp, Executor>;
+    using Stream = std::conditional_t<kSecure, net::ssl::stream<Socket>, Socket>;
+    using Resolver = net::ip::basic_resolver<tcp, Executor>;
+    using Timer = net::basic_waitable_timer<Clock, net::wait_traits<Clock>, Executor>;
 
     WsSession(net::io_context& io, net::ssl::context* tls, const ServerAddress& address,
-              const SocketOptions& options, SessionOwner& owner)
+              const SocketOptions& options, SessionOwner& owner, RecoveryState& recovery)
         : address_(address),
           options_(options),
           owner_(owner),
-          resolver_(io),
+          recovery_(recovery),
+          resolver_(io.get_executor()),
           ws_(MakeStream(io, tls)),
-          timer_(io) {}
+          timer_(io.get_executor()) {}
 
     void Start() override {
         stage_ = "resolving " + address_.host;
@@ -102,8 +109,8 @@ class WsSession final : public Session,
         control_.push_back(std::move(frame));
         Pump();
     }
-    void NamespaceConnected() override {
-        owner_.SessionConnected();
+    void NamespaceConnected(bool recovered) override {
+        owner_.SessionConnected(recovered);
         Pump();
     }
     void Event(std::string_view name, std::optional<std::string_view> argument) override {
@@ -115,16 +122,16 @@ class WsSession final : public Session,
   private:
     static websocket::stream<Stream> MakeStream(net::io_context& io, net::ssl::context* tls) {
         if constexpr (kSecure) {
-            return websocket::stream<Stream>(io, *tls);
+            return websocket::stream<Stream>(io.get_executor(), *tls);
         } else {
             (void)tls;
-            return websocket::stream<Stream>(io);
+            return websocket::stream<Stream>(io.get_executor());
         }
     }
 
     std::shared_ptr<WsSession> Self() { return this->shared_from_this(); }
 
-    void OnResolve(error_code ec, const tcp::resolver::results_type& results) {
+    void OnResolve(error_code ec, const typename Resolver::results_type& results) {
         if (ended_) {
             return;
         }
@@ -133,8 +140,8 @@ class WsSession final : public Session,
         }
         stage_ = "connecting to " + address_.host + " port " + address_.port;
         SetStageDeadline();
-        beast::get_lowest_layer(ws_).async_connect(
-            results, beast::bind_front_handler(&WsSession::OnConnect, Self()));
+        net::async_connect(beast::get_lowest_layer(ws_), results,
+                           beast::bind_front_handler(&WsSession::OnConnect, Self()));
     }
 
     void OnConnect(error_code ec, const tcp::endpoint&) {
@@ -144,7 +151,7 @@ class WsSession final : public Session,
         if (ec) {
             return Fail("cannot connect to " + address_.hostHeader, ec);
         }
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
+        beast::get_lowest_layer(ws_).set_option(tcp::no_delay(true), ec);
         if constexpr (kSecure) {
             auto& tls = ws_.next_layer();
             if (!IsIpAddress(address_.host)) {
@@ -200,7 +207,7 @@ class WsSession final : public Session,
         }
         ws_.text(true);
         stage_.clear();
-        engine_.emplace(options_.version, address_.nsp, *this, Clock::now());
+        engine_.emplace(options_.version, address_.nsp, *this, Clock::now(), recovery_);
         Read();
         ArmTimer();
     }
@@ -327,7 +334,7 @@ class WsSession final : public Session,
         ended_ = true;
         resolver_.cancel();
         error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        beast::get_lowest_layer(ws_).close(ignored);
         timer_.cancel();
         owner_.SessionEnded(end, reason);
     }
@@ -335,9 +342,10 @@ class WsSession final : public Session,
     const ServerAddress& address_;
     const SocketOptions& options_;
     SessionOwner& owner_;
-    tcp::resolver resolver_;
+    RecoveryState& recovery_;
+    Resolver resolver_;
     websocket::stream<Stream> ws_;
-    net::steady_timer timer_;
+    Timer timer_;
     beast::flat_buffer buffer_;
     std::optional<EngineConnection> engine_;
     std::deque<std::string> control_;
@@ -358,11 +366,11 @@ class WsSession final : public Session,
 
 std::shared_ptr<Session> MakeSession(net::io_context& io, net::ssl::context* tls,
                                      const ServerAddress& address, const SocketOptions& options,
-                                     SessionOwner& owner) {
+                                     SessionOwner& owner, RecoveryState& recovery) {
     if (address.secure) {
-        return std::make_shared<WsSession<true>>(io, tls, address, options, owner);
+        return std::make_shared<WsSession<true>>(io, tls, address, options, owner, recovery);
     }
-    return std::make_shared<WsSession<false>>(io, tls, address, options, owner);
+    return std::make_shared<WsSession<false>>(io, tls, address, options, owner, recovery);
 }
 
 }  // namespace housie::platform::sio
