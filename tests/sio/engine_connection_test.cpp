@@ -75,13 +75,14 @@ TEST_F(EngineConnectionTest, V4AsksForTheNamespaceAndWaitsForItsAcknowledgement)
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40"});
     EXPECT_FALSE(c.connected());
     EXPECT_EQ(c.maxPayload(), 100u);
+    // A server restoring a session sends what was missed ahead of the acknowledgement.
     c.OnText(now_, R"(42["early",1])");
     EXPECT_TRUE(recorder_.events.empty());
     c.OnText(now_, R"(40{"sid":"n"})");
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(recorder_.connects, 1);
     c.OnText(now_, R"(42["counter",{"count":"3"}])");
-    EXPECT_EQ(recorder_.events, std::vector<std::string>{R"(counter={"count":"3"})"});
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"early=1", R"(counter={"count":"3"})"}));
 }
 
 TEST_F(EngineConnectionTest, V3LetsTheServerConnectTheMainNamespace) {

@@ -156,6 +156,16 @@ void EngineConnection::OnMessage(std::string_view data) {
             End(LinkEnd::ServerDisconnect, "server disconnected the socket");
             break;
         case SocketPacketType::Event:
+            if (state_ == State::AwaitNamespace && version_ == EngineIoVersion::V4) {
+                // A server restoring a session sends the missed events ahead of its
+                // acknowledgement; they are handled once the namespace is connected.
+                if (early_.size() >= kMaxEarlyEvents) {
+                    Drop("event: too many before the namespace is connected", data);
+                    return;
+                }
+                early_.emplace_back(data);
+                return;
+            }
             if (state_ != State::Connected) {
                 Drop("event before the namespace is connected", data);
                 return;
@@ -199,6 +209,14 @@ void EngineConnection::OnNamespaceConnect(std::string_view data) {
         }
     }
     listener_.NamespaceConnected(recovered);
+    auto early = std::move(early_);
+    early_.clear();
+    for (const std::string& data : early) {
+        if (state_ != State::Connected) {
+            break;
+        }
+        OnMessage(data);
+    }
 }
 
 void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapters/sio/engineio_packet.h"
 #include "adapters/sio/socketio_packet.h"
@@ -48,6 +49,8 @@ class EngineConnection {
   public:
     // How long the server may take to send its open packet and to acknowledge the namespace.
     static constexpr std::chrono::seconds kStageTimeout{20};
+    // Events kept while the namespace acknowledgement is awaited.
+    static constexpr std::size_t kMaxEarlyEvents = 100000;
 
     // `recovery` is read for the connect packet and kept up to date; `auth` is the text of a
     // JSON object sent with the connect packet (protocol 4 only; empty: none).
@@ -91,6 +94,7 @@ class EngineConnection {
     bool pinged_ = false;  // protocol 4: a ping has arrived on this connection
     bool ackRequestLogged_ = false;
     std::size_t binaryToSkip_ = 0;
+    std::vector<std::string> early_;  // message data of events ahead of the acknowledgement
 };
 
 }  // namespace housie::platform::sio
