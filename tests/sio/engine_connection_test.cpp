@@ -264,6 +264,12 @@ TEST_F(EngineConnectionTest, StagesTimeOut) {
     Advance(1ms);
     EXPECT_EQ(recorder_.ends, 1);
     EXPECT_TRUE(open.ended());
+    EXPECT_NE(recorder_.reason.find("socket.io 2.x, set the socket protocol to 3"),
+              std::string::npos);
+    recorder_ = {};
+    Start(EngineIoVersion::V3);  // a 3.x or 4.x server answers protocol 3 with silence
+    Advance(EngineConnection::kStageTimeout);
+    EXPECT_NE(recorder_.reason.find("set the socket protocol to 4"), std::string::npos);
 
     recorder_ = {};
     auto& ns = Start(EngineIoVersion::V4);

@@ -231,6 +231,27 @@ TEST_F(LifecycleTest, EmitsFromManyThreadsArriveOnceEachInThreadOrder) {
     }
 }
 
+TEST_F(LifecycleTest, AWrongProtocolSettingIsNamedInTheLog) {
+    struct Case {
+        const char* server;
+        EngineIoVersion client;
+        const char* advice;
+    };
+    for (auto c : {Case{"2", EngineIoVersion::V4, "set the socket protocol to 3"},
+                   Case{"4", EngineIoVersion::V3, "set the socket protocol to 4"}}) {
+        NodeServer server({.version = c.server, .pingIntervalMs = 200, .pingTimeoutMs = 200});
+        RecordingLog log;
+        SocketIoFactory factory(log);
+        SocketOptions options;
+        options.version = c.client;
+        options.reconnection = false;
+        auto socket = factory.Connect(server.Url(), options);
+        EXPECT_TRUE(log.WaitFor(c.advice)) << c.server << "\n" << log.Dump();
+    }
+    // A 3.x server stays silent after the WebSocket handshake: the open-packet time-out names
+    // the setting (tested on the virtual clock with the connection logic).
+}
+
 TEST_F(LifecycleTest, UnusableAddressesAreLoggedAndHarmless) {
     for (const char* url : {"", "ftp://127.0.0.1", "http://127.0.0.1:99999", "http://h/a b"}) {
         auto socket = factory_.Connect(url);

@@ -48,7 +48,8 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
     }
     if (state_ == State::AwaitOpen) {
         if (packet->type != EnginePacketType::Open) {
-            End(LinkEnd::Lost, "first packet is not an open packet: " + Excerpt(frame));
+            End(LinkEnd::Lost,
+                "first packet is not an open packet: " + Excerpt(frame) + "; " + ProtocolAdvice());
             return;
         }
         OnOpen(now, packet->data);
@@ -262,8 +263,9 @@ void EngineConnection::OnTimer(Clock::time_point now) {
             return;
         case State::AwaitOpen:
             if (now >= stageDeadline_) {
-                End(LinkEnd::Lost,
-                    "no open packet within " + std::to_string(kStageTimeout.count()) + " s");
+                End(LinkEnd::Lost, "no open packet within " +
+                                       std::to_string(kStageTimeout.count()) + " s; " +
+                                       ProtocolAdvice());
             }
             return;
         case State::AwaitNamespace:
@@ -311,6 +313,13 @@ Clock::time_point EngineConnection::NextTimer() const {
             break;
     }
     return std::min(heartbeatDeadline_, nextPing_);
+}
+
+std::string EngineConnection::ProtocolAdvice() const {
+    if (version_ == EngineIoVersion::V3) {
+        return "if the server is socket.io 3.x or 4.x, set the socket protocol to 4";
+    }
+    return "if the server is socket.io 2.x, set the socket protocol to 3";
 }
 
 void EngineConnection::End(LinkEnd end, std::string reason) {

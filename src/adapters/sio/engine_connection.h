@@ -65,6 +65,11 @@ class EngineConnection {
     Clock::time_point NextTimer() const;
 
     bool connected() const { return state_ == State::Connected; }
+    // Whether the server's open packet has arrived.
+    bool opened() const { return state_ != State::AwaitOpen; }
+    // What to check when a server fails before its open packet: a server of the other
+    // protocol version accepts the WebSocket and then stays silent or sends no packet.
+    std::string ProtocolAdvice() const;
     bool ended() const { return state_ == State::Ended; }
     std::optional<std::size_t> maxPayload() const { return open_.maxPayload; }
 

@@ -227,6 +227,11 @@ class WsSession final : public Session,
                 return End(LinkEnd::Lost, "server closed the WebSocket (code " +
                                               std::to_string(reason.code) + ")");
             }
+            if (!engine_->opened()) {
+                return Fail(
+                    "connection lost before the open packet (" + engine_->ProtocolAdvice() + ")",
+                    ec);
+            }
             return Fail("connection lost", ec);
         }
         auto data = buffer_.cdata();
