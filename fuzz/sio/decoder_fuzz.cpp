@@ -1,8 +1,8 @@
 // libFuzzer target for the Socket.IO client's decoders and its connection logic.
 //
-// The input is read three ways: as one WebSocket text frame through every decoder; as an
-// open packet; and as frames separated by '\n', fed to a connection of the version the
-// first byte picks, with the clock advanced between frames.
+// The input is read four ways: as one WebSocket text frame through every decoder; as an
+// open packet; as a stream of raw WebSocket frames; and as frames separated by '\n', fed to
+// a connection of the version the first byte picks, with the clock advanced between frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "adapters/sio/engine_connection.h"
 #include "adapters/sio/engineio_packet.h"
 #include "adapters/sio/socketio_packet.h"
+#include "adapters/sio/ws_frame.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ void DecodeOneFrame(std::string_view frame) {
     Require(static_cast<bool>(again));
     auto reread = DecodeEvent(std::string_view(*again).substr(2));
     Require(reread && reread->name == event->name);
+}
+
+void ReadWsFrames(std::string_view stream) {
+    WsFrameReader reader(1 << 16);
+    WsMessage message;
+    for (;;) {
+        std::string_view before = stream;
+        auto status = reader.Next(stream, message);
+        if (status != WsFrameReader::Status::Message) {
+            Require(status == WsFrameReader::Status::Error || stream.size() <= before.size());
+            return;
+        }
+        Require(stream.size() < before.size());  // every message consumes input
+        Require(message.opcode != WsOpcode::Continuation);
+        Require(message.payload.size() <= (1 << 16));
+    }
 }
 
 struct NullListener : LinkListener {
@@ -95,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
     DecodeOneFrame(input);
     (void)ParseOpenHandshake(input);
+    ReadWsFrames(input);
     RunConnection(input);
     return 0;
 }

@@ -124,6 +124,13 @@ void ClientCore::Emit(std::string_view event, std::string_view text) {
         std::lock_guard lock(outboxMutex_);
         outbox_.push_back(std::move(*frame));
     }
+    if (io_.get_executor().running_in_this_thread()) {
+        // From a handler: written at once, not after the rest of the frames just read.
+        if (auto session = session_) {
+            session->Pump();
+        }
+        return;
+    }
     if (!pumpPosted_.exchange(true)) {
         net::post(io_, [this] {
             pumpPosted_ = false;

@@ -38,6 +38,11 @@ using error_code = boost::system::error_code;
 constexpr std::chrono::seconds kStageTimeout{20};
 constexpr std::size_t kKeptBufferBytes = 1 << 20;
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Read pacing (see PaceReads).
+constexpr std::chrono::microseconds kBurstWindow{1000};
+constexpr int kBurstReads = 16;
+constexpr int kBatchBytes = 16 * 1024;
+constexpr std::chrono::microseconds kBatchHold{500};
 constexpr std::size_t kMaxHandshakeResponse = 16 * 1024;
 constexpr std::uint16_t kCloseNormal = 1000;
 
@@ -79,6 +84,7 @@ class WsSession final : public Session,
           resolver_(io.get_executor()),
           stream_(MakeStream(io, tls)),
           timer_(io.get_executor()),
+          paceTimer_(io.get_executor()),
           reader_(kMaxIncomingMessage),
           random_(std::random_device{}()) {}
 
@@ -297,14 +303,49 @@ class WsSession final : public Session,
         }
     }
 
-    void Read() {
+    std::size_t ReadSize() const {
         std::size_t want = kReadChunk;
         std::string_view pending(static_cast<const char*>(in_.cdata().data()), in_.size());
         if (std::size_t frame = reader_.FrameSize(pending); frame > pending.size()) {
             want = std::max(want, frame - pending.size());
         }
-        stream_.async_read_some(in_.prepare(want),
+        return want;
+    }
+
+    void Read() {
+        stream_.async_read_some(in_.prepare(ReadSize()),
                                 beast::bind_front_handler(&WsSession::OnRead, Self()));
+    }
+
+    // When reads come back small and often, a stream of tiny writes is arriving: each one
+    // would wake this thread, and every wake-up costs the sender. The kernel is then asked
+    // to hold the data until a batch is in (the receive low-water mark), for a short while
+    // at a time, so that the tail of a burst and anything else is delayed by no more than
+    // that while.
+    void PaceReads(std::size_t bytes) {
+        auto now = Clock::now();
+        if (now - windowStart_ > kBurstWindow) {
+            windowStart_ = now;
+            smallReads_ = 0;
+        }
+        if (bytes >= kBatchBytes || ++smallReads_ < kBurstReads || batching_) {
+            return;
+        }
+        error_code ec;
+        Lowest().set_option(net::socket_base::receive_low_watermark(kBatchBytes), ec);
+        if (ec) {
+            return;
+        }
+        batching_ = true;
+        paceTimer_.expires_after(kBatchHold);
+        paceTimer_.async_wait([self = Self()](error_code) {
+            self->batching_ = false;
+            if (self->ended_) {
+                return;
+            }
+            error_code ignored;  // lowering the mark wakes the pending read if data waits
+            self->Lowest().set_option(net::socket_base::receive_low_watermark(1), ignored);
+        });
     }
 
     void OnRead(error_code ec, std::size_t n) {
@@ -326,6 +367,9 @@ class WsSession final : public Session,
         HandleFrames();
         if (ended_) {
             return;
+        }
+        if constexpr (!kSecure) {
+            PaceReads(n);
         }
         if (in_.size() == 0 && in_.capacity() > kKeptBufferBytes) {
             in_.shrink_to_fit();  // one huge message must not pin its memory
@@ -487,6 +531,7 @@ class WsSession final : public Session,
         error_code ignored;
         Lowest().close(ignored);
         timer_.cancel();
+        paceTimer_.cancel();
         owner_.SessionEnded(end, reason);
     }
 
@@ -497,6 +542,10 @@ class WsSession final : public Session,
     Resolver resolver_;
     Stream stream_;
     Timer timer_;
+    Timer paceTimer_;
+    Clock::time_point windowStart_{};
+    int smallReads_ = 0;
+    bool batching_ = false;
     WsFrameReader reader_;
     std::mt19937 random_;  // masks and the handshake key
     std::string key_;

@@ -15,7 +15,8 @@
 //   {"cmd":"mute"}                                     stop the heartbeat on current links
 //   {"cmd":"disconnect"}                               server-side disconnect of every socket
 // Client events: "echo" is sent back with its arguments; "flood" {n, size, raw} makes the
-// server emit n events "e" and then "flood_done".
+// server emit n events "e" and then "flood_done"; "sink" {n} makes it count the next n
+// events "s" and then emit "sink_done".
 
 const fs = require('fs');
 const http = require('http');
@@ -76,6 +77,12 @@ function attach(nsp) {
             const [name, ...args] = packet;
             if (name === 'flood') {
                 flood(socket, args[0]);
+            } else if (name === 's') {
+                if (socket.sinkLeft > 0 && --socket.sinkLeft === 0) {
+                    socket.emit('sink_done', '');
+                }
+            } else if (name === 'sink') {
+                socket.sinkLeft = Number(JSON.parse(args[0]).n);
             } else {
                 print({ev: 'event', id: socket.id, nsp, name, args, types: args.map((a) => typeof a)});
                 if (name === 'echo') {
