@@ -229,7 +229,7 @@ void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data
     std::optional<std::string_view> argument = event->argument;
     if (!recovery_.pid.empty() && event->lastString) {
         // The server appends its offset to every event it keeps for recovery.
-        recovery_.offset = std::move(*event->lastString);
+        recovery_.offset = std::move(*(*event).lastString);
         if (event->arguments == 1) {
             argument.reset();
         }

@@ -285,11 +285,10 @@ Parsed<ConnectAck> DecodeConnectAck(std::string_view json) {
         return Parsed<ConnectAck>::Fail("namespace acknowledgement is not a JSON object");
     }
     auto text = [&doc](const char* key) {
-        auto member = doc.FindMember(key);
-        if (member == doc.MemberEnd() || !member->value.IsString()) {
+        if (!doc.HasMember(key) || !doc[key].IsString()) {
             return std::string();
         }
-        return std::string(member->value.GetString(), member->value.GetStringLength());
+        return std::string(doc[key].GetString(), doc[key].GetStringLength());
     };
     ack.sid = text("sid");
     ack.pid = text("pid");

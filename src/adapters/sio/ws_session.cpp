@@ -37,13 +37,13 @@ using error_code = boost::system::error_code;
 // Each stage before the Engine.IO handshake (resolve, connect, TLS, WebSocket) gets this.
 constexpr std::chrono::seconds kStageTimeout{20};
 constexpr std::size_t kKeptBufferBytes = 1 << 20;
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // Read pacing (see PaceReads).
 constexpr std::chrono::microseconds kBurstWindow{1000};
 constexpr int kBurstReads = 16;
 constexpr int kBatchBytes = 16 * 1024;
 constexpr std::chrono::microseconds kBatchHold{500};
-constexpr std::size_t kMaxHandshakeResponse = 16 * 1024;
+constexpr std::size_t kMaxHandshakeResponse = std::size_t{16} * 1024;
 constexpr std::uint16_t kCloseNormal = 1000;
 
 bool IsIpAddress(const std::string& host) {
@@ -328,7 +328,8 @@ class WsSession final : public Session,
             windowStart_ = now;
             smallReads_ = 0;
         }
-        if (bytes >= kBatchBytes || ++smallReads_ < kBurstReads || batching_) {
+        if (bytes >= static_cast<std::size_t>(kBatchBytes) || ++smallReads_ < kBurstReads ||
+            batching_) {
             return;
         }
         error_code ec;
