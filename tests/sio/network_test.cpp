@@ -33,6 +33,19 @@ std::string ProxyUrl(const TcpProxy& proxy) {
     return "http://127.0.0.1:" + std::to_string(proxy.port());
 }
 
+// Polls for a condition that another thread makes true.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 int FromEnvironment(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value ? std::atoi(value) : fallback;
@@ -137,7 +150,8 @@ TEST(RecoveryTest, AServerWithoutRecoveryStartsANewSession) {
     proxy.Cut();
     proxy.Restore();
     ASSERT_TRUE(log.WaitFor("] reconnected")) << log.Dump();
-    EXPECT_EQ(fresh, 1);
+    EXPECT_TRUE(Eventually([&] { return fresh == 1; }));  // the hook runs after the log line
+    EXPECT_EQ(log.Count("session recovered"), 0);
 }
 
 // Clients cut off together must not come back in step: each one's delays follow the doubling
