@@ -45,7 +45,11 @@ void DecodeOneFrame(std::string_view frame) {
         return;
     }
     if (event->argument) {
-        Require(Within(*event->argument, packet->data));
+        // In the packet, or in the decoder's repaired copy of it (same length).
+        std::string_view source =
+            event->repaired ? std::string_view(*event->repaired) : packet->data;
+        Require(source.size() == packet->data.size());
+        Require(Within(*event->argument, source));
         Require(!event->argument->empty());
     }
     // A name we decoded is valid UTF-8 and must survive our own encoder and decoder.

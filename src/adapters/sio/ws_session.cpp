@@ -40,7 +40,7 @@ constexpr std::size_t kKeptBufferBytes = 1 << 20;
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // Read pacing (see PaceReads).
 constexpr std::chrono::microseconds kBurstWindow{1000};
-constexpr int kBurstReads = 16;
+constexpr int kBurstReads = 32;  // far above any request-and-reply rate
 constexpr int kBatchBytes = 16 * 1024;
 constexpr std::chrono::microseconds kBatchHold{500};
 constexpr std::size_t kMaxHandshakeResponse = std::size_t{16} * 1024;
