@@ -124,5 +124,31 @@ TEST(WsHandshakeTest, AcceptKeyIsTheOneOfTheStandardsExample) {
     EXPECT_EQ(WsKeyFrom(nonce), "dGhlIHNhbXBsZSBub25jZQ==");
 }
 
+TEST(WsHandshakeTest, OnlyAProperUpgradeOpensTheWebSocket) {
+    const std::string key = "dGhlIHNhbXBsZSBub25jZQ==";
+    const std::string accept = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
+    struct Case {
+        WsUpgradeAnswer answer;
+        const char* problem;  // part of the reason, or "" when it opens
+    };
+    const Case cases[] = {
+        {{101, "websocket", accept, "", ""}, ""},
+        {{101, "WebSocket", accept, "", ""}, ""},
+        {{400, "", "", "", "Unsupported protocol\nversion"}, "HTTP 400: Unsupported protocol"},
+        {{200, "", "", "", ""}, "declined"},
+        {{101, "h2c", accept, "", ""}, "does not upgrade"},
+        {{101, "websocket", "wrong=", "", ""}, "accept key"},
+        {{101, "websocket", accept, "permessage-deflate", ""}, "extension"},
+    };
+    for (const auto& c : cases) {
+        std::string problem = CheckWsUpgrade(c.answer, key);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "") << c.answer.status;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace housie::platform::sio

@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace housie::platform::sio {
 namespace {
@@ -76,6 +78,23 @@ std::string Base64(const unsigned char* data, std::size_t size) {
     int n =
         EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A short, printable excerpt of an error page for the log.
+std::string Excerpt(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 80)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? ' ' : c;
+    }
     return out;
 }
 
@@ -188,6 +207,28 @@ std::string WsAcceptFor(std::string_view key) {
 
 std::string WsKeyFrom(const unsigned char (&random)[16]) {
     return Base64(random, sizeof random);
+}
+
+std::string CheckWsUpgrade(const WsUpgradeAnswer& answer, std::string_view key) {
+    constexpr unsigned kSwitchingProtocols = 101;
+    if (answer.status != kSwitchingProtocols) {
+        std::string problem =
+            "the server declined the WebSocket (HTTP " + std::to_string(answer.status);
+        if (!answer.body.empty()) {
+            problem += ": " + Excerpt(answer.body);
+        }
+        return problem + ")";
+    }
+    if (!EqualsIgnoringCase(answer.upgrade, "websocket")) {
+        return "the server's answer does not upgrade to WebSocket";
+    }
+    if (answer.accept != WsAcceptFor(key)) {
+        return "the server's WebSocket accept key is wrong";
+    }
+    if (!answer.extensions.empty()) {
+        return "the server chose a WebSocket extension that was not offered";
+    }
+    return {};
 }
 
 }  // namespace housie::platform::sio

@@ -59,4 +59,15 @@ std::string WsAcceptFor(std::string_view key);
 // A Sec-WebSocket-Key from 16 random bytes.
 std::string WsKeyFrom(const unsigned char (&random)[16]);
 
+// The parts of the server's answer to the upgrade request that decide it.
+struct WsUpgradeAnswer {
+    unsigned status = 0;
+    std::string_view upgrade;     // Upgrade
+    std::string_view accept;      // Sec-WebSocket-Accept
+    std::string_view extensions;  // Sec-WebSocket-Extensions
+    std::string_view body;
+};
+// Why the answer to a request with `key` does not open a WebSocket; empty when it does.
+std::string CheckWsUpgrade(const WsUpgradeAnswer& answer, std::string_view key);
+
 }  // namespace housie::platform::sio

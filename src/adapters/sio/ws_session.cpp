@@ -56,13 +56,6 @@ std::string_view View(beast::string_view text) {
     return {text.data(), text.size()};
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 template <bool kSecure>
 class WsSession final : public Session,
                         public LinkListener,
@@ -276,18 +269,11 @@ class WsSession final : public Session,
             return Fail("WebSocket handshake with " + address_.hostHeader + " failed", ec);
         }
         const auto& response = response_->get();
-        std::string problem;
-        if (response.result() != http::status::switching_protocols) {
-            problem = "the server declined the WebSocket (HTTP " +
-                      std::to_string(response.result_int()) + " " +
-                      std::string(response.body().substr(0, 80)) + ")";
-        } else if (!EqualsIgnoringCase(View(response[http::field::upgrade]), "websocket")) {
-            problem = "the server's answer does not upgrade to WebSocket";
-        } else if (View(response[http::field::sec_websocket_accept]) != WsAcceptFor(key_)) {
-            problem = "the server's WebSocket accept key is wrong";
-        } else if (!response[http::field::sec_websocket_extensions].empty()) {
-            problem = "the server chose a WebSocket extension that was not offered";
-        }
+        std::string problem =
+            CheckWsUpgrade({response.result_int(), View(response[http::field::upgrade]),
+                            View(response[http::field::sec_websocket_accept]),
+                            View(response[http::field::sec_websocket_extensions]), response.body()},
+                           key_);
         response_.reset();
         if (!problem.empty()) {
             return End(LinkEnd::Lost,
