@@ -93,7 +93,8 @@ TEST_P(InteropTest, ReceivesArgumentsAsTheirJsonText) {
     server_->Emit("thrown_question", R"([{"q_id":"ગુજરાતી","q_no":"हिन्दी 😀"}])");
     server_->Emit("playstartingmusic", "[]");
     server_->Emit("n", "[12.5, 2]");
-    ASSERT_TRUE(inbox_.WaitForCount(5)) << log_.Dump();
+    server_->Emit("online", R"(["lone \udddd surrogate"])");  // JavaScript strings may hold one
+    ASSERT_TRUE(inbox_.WaitForCount(6)) << log_.Dump();
     auto events = inbox_.Events();
     EXPECT_EQ(events[0].name, "counter");
     EXPECT_EQ(events[0].argument, R"({"count":"5"})");
@@ -102,6 +103,7 @@ TEST_P(InteropTest, ReceivesArgumentsAsTheirJsonText) {
     EXPECT_EQ(events[3].name, "playstartingmusic");
     EXPECT_FALSE(events[3].argument);
     EXPECT_EQ(events[4].argument, "12.5");
+    EXPECT_EQ(events[5].argument, R"("lone \uFFFD surrogate")");
 }
 
 TEST_P(InteropTest, EmitsBeforeTheConnectionAreDeliveredOnceInOrder) {
