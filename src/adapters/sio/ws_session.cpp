@@ -41,8 +41,8 @@ constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // Read pacing (see PaceReads).
 constexpr std::chrono::microseconds kBurstWindow{1000};
 constexpr int kBurstReads = 32;  // far above any request-and-reply rate
-constexpr int kBatchBytes = 16 * 1024;
-constexpr std::chrono::microseconds kBatchHold{500};
+constexpr int kBatchBytes = 64 * 1024;
+constexpr std::chrono::microseconds kBatchHold{1000};
 constexpr std::size_t kMaxHandshakeResponse = std::size_t{16} * 1024;
 constexpr std::uint16_t kCloseNormal = 1000;
 
