@@ -1,6 +1,6 @@
-// The client over a loopback proxy that stalls or drops the link: the ping deadline on a
-// frozen stream, recovery of the session after short drops, and the spread of reconnection
-// delays across clients.
+// The client over a loopback proxy that stalls, slows or drops the link: the ping deadline on
+// a frozen stream, a slow link full of events, recovery of the session after short drops, and
+// the spread of reconnection delays across clients.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,26 @@ TEST_P(FrozenStreamTest, APeerThatGoesSilentIsDroppedByThePingDeadline) {
     // absorbs a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - frozen, 3s);
     ASSERT_TRUE(log.WaitFor("] reconnected")) << log.Dump();
+}
+
+// On a slow link a protocol 3 server's pong waits behind the events queued before it; the
+// events themselves show the link is alive, as the JavaScript client of that protocol takes
+// them. (In protocol 4 the server's own pong deadline rules such a link out either way.)
+TEST(SlowLinkTest, EventsKeepAProtocol3LinkAliveWhileThePongIsHeldUp) {
+    NodeServer server({.version = "2", .pingIntervalMs = 100, .pingTimeoutMs = 100});
+    TcpProxy proxy(server.port());
+    proxy.Throttle(200 * 1024);  // the flood below takes about a second
+    RecordingLog log;
+    SocketIoFactory factory(log);
+    SocketOptions options;
+    options.version = EngineIoVersion::V3;
+    auto socket = factory.Connect(ProxyUrl(proxy), options);
+    EventInbox inbox;
+    socket->On("e", [&](const std::optional<std::string>& a) { inbox.Add("e", a); });
+    ASSERT_TRUE(log.WaitFor("] connected")) << log.Dump();
+    socket->Emit("flood", R"({"n":100,"size":2048})");
+    ASSERT_TRUE(inbox.WaitForCount(100)) << log.Dump();
+    EXPECT_EQ(log.Count("disconnected"), 0) << log.Dump();
 }
 
 std::string PrintPeer(const ::testing::TestParamInfo<Peer>& info) {

@@ -1,7 +1,9 @@
 #include "support/tcp_proxy.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <future>
 
@@ -13,7 +15,9 @@ using error_code = boost::system::error_code;
 
 // Two sockets and a pump per direction; a frozen link keeps what it read and sends nothing.
 struct TcpProxy::Link : std::enable_shared_from_this<Link> {
-    explicit Link(net::io_context& io) : client(io), server(io) {}
+    static constexpr std::chrono::milliseconds kTick{10};
+
+    explicit Link(net::io_context& io) : client(io), server(io), pace(io) {}
 
     void Start() {
         Pump(client, server, up);
@@ -25,8 +29,12 @@ struct TcpProxy::Link : std::enable_shared_from_this<Link> {
         server.close(ignored);
     }
     void Pump(tcp::socket& from, tcp::socket& to, std::array<char, 16384>& buffer) {
-        from.async_read_some(net::buffer(buffer), [self = shared_from_this(), &from, &to, &buffer](
-                                                      error_code ec, std::size_t n) {
+        // A throttled link passes one tick's worth of the server's data per tick.
+        const bool paced = &from == &server && perTick > 0;
+        auto chunk = paced ? net::buffer(buffer.data(), std::min(perTick, buffer.size()))
+                           : net::buffer(buffer);
+        from.async_read_some(chunk, [self = shared_from_this(), &from, &to, &buffer, paced](
+                                        error_code ec, std::size_t n) {
             if (ec || self->frozen) {
                 if (ec) {
                     self->Close();
@@ -34,10 +42,17 @@ struct TcpProxy::Link : std::enable_shared_from_this<Link> {
                 return;  // frozen: the data read is never passed on
             }
             net::async_write(to, net::buffer(buffer.data(), n),
-                             [self, &from, &to, &buffer](error_code wec, std::size_t) {
+                             [self, &from, &to, &buffer, paced](error_code wec, std::size_t) {
                                  if (wec) {
                                      self->Close();
-                                 } else if (!self->frozen) {
+                                 } else if (self->frozen) {
+                                     return;
+                                 } else if (paced) {
+                                     self->pace.expires_after(kTick);
+                                     self->pace.async_wait([self, &from, &to, &buffer](error_code) {
+                                         self->Pump(from, to, buffer);
+                                     });
+                                 } else {
                                      self->Pump(from, to, buffer);
                                  }
                              });
@@ -48,6 +63,8 @@ struct TcpProxy::Link : std::enable_shared_from_this<Link> {
     tcp::socket server;
     std::array<char, 16384> up{};
     std::array<char, 16384> down{};
+    net::steady_timer pace;
+    std::size_t perTick = 0;  // 0: not throttled
     bool frozen = false;
 };
 
@@ -94,6 +111,7 @@ void TcpProxy::Accept() {
         if (refusing_) {
             link->Close();
         } else {
+            link->perTick = downRate_ / (1000 / Link::kTick.count());
             links_.push_back(link);
             link->server.async_connect(target_, [link](error_code cec) {
                 if (cec) {
@@ -123,6 +141,10 @@ void TcpProxy::Cut() {
         }
         links_.clear();
     });
+}
+
+void TcpProxy::Throttle(std::size_t bytesPerSecond) {
+    OnProxyThread([this, bytesPerSecond] { downRate_ = bytesPerSecond; });
 }
 
 void TcpProxy::Restore() {

@@ -23,6 +23,9 @@ class TcpProxy {
     int port() const { return port_; }
     // Stops forwarding on the links open now; later links flow normally.
     void Freeze();
+    // From now on, new links pass the server's data on at about `bytesPerSecond`, as a slow
+    // network would; the client's data is not held up.
+    void Throttle(std::size_t bytesPerSecond);
     // Closes every link and refuses new connections until Restore().
     void Cut();
     void Restore();
@@ -40,7 +43,8 @@ class TcpProxy {
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::ip::tcp::endpoint target_;
     int port_ = 0;
-    bool refusing_ = false;                     // proxy thread only
+    bool refusing_ = false;     // proxy thread only
+    std::size_t downRate_ = 0;  // bytes per second for new links, 0: unlimited; proxy thread
     std::vector<std::shared_ptr<Link>> links_;  // proxy thread only
     std::mutex mutex_;
     std::vector<std::chrono::steady_clock::time_point> accepted_;
