@@ -89,7 +89,12 @@ TEST(SlowLinkTest, EventsKeepAProtocol3LinkAliveWhileThePongIsHeldUp) {
     socket->On("e", [&](const std::optional<std::string>& a) { inbox.Add("e", a); });
     ASSERT_TRUE(log.WaitFor("] connected")) << log.Dump();
     socket->Emit("flood", R"({"n":100,"size":2048})");
-    ASSERT_TRUE(inbox.WaitForCount(100)) << log.Dump();
+    // The server takes any packet from the client as a sign of life; the client's own pings
+    // would come late, after the held-up pongs.
+    for (int tick = 0; tick < 300 && !inbox.WaitForCount(100, 50ms); ++tick) {
+        socket->Emit("tick", "");
+    }
+    ASSERT_EQ(inbox.Events().size(), 100u) << log.Dump();
     EXPECT_EQ(log.Count("disconnected"), 0) << log.Dump();
 }
 

@@ -1,12 +1,36 @@
 #include "adapters/sio/socketio_client.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "adapters/sio/client_core.h"
 
 namespace housie::platform::sio {
+
+class ThreadCount {
+  public:
+    void Started() {
+        std::lock_guard lock(mutex_);
+        ++running_;
+    }
+    void Finished() {
+        std::lock_guard lock(mutex_);
+        --running_;
+        changed_.notify_all();
+    }
+    bool WaitForNone(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [this] { return running_ == 0; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+};
+
 namespace {
 
 // How long Disconnect waits for a running handler, and then for the I/O thread. On loopback a
@@ -17,12 +41,10 @@ constexpr std::chrono::milliseconds kJoinWait{5};
 
 class SocketIoClient final : public ISocket {
   public:
-    SocketIoClient(ILog& log, const std::string& url, const SocketOptions& options)
+    SocketIoClient(ILog& log, const std::string& url, const SocketOptions& options,
+                   std::shared_ptr<ThreadCount> threads)
         : core_(std::make_shared<ClientCore>(log, url, options)),
-          thread_([core = core_]() mutable {
-              core->Run();
-              core.reset();
-          }),
+          thread_(Launch(core_, std::move(threads))),
           ioThread_(thread_.get_id()) {}
 
     ~SocketIoClient() override {
@@ -68,6 +90,17 @@ class SocketIoClient final : public ISocket {
     }
 
   private:
+    // The I/O thread, counted while it runs; it holds the core until it ends.
+    static std::thread Launch(std::shared_ptr<ClientCore> core,
+                              std::shared_ptr<ThreadCount> threads) {
+        threads->Started();
+        return std::thread([core = std::move(core), threads = std::move(threads)]() mutable {
+            core->Run();
+            core.reset();
+            threads->Finished();
+        });
+    }
+
     std::shared_ptr<ClientCore> core_;
     std::thread thread_;
     const std::thread::id ioThread_;
@@ -76,9 +109,16 @@ class SocketIoClient final : public ISocket {
 
 }  // namespace
 
+SocketIoFactory::SocketIoFactory(ILog& log)
+    : log_(log), threads_(std::make_shared<ThreadCount>()) {}
+
+SocketIoFactory::~SocketIoFactory() {
+    (void)threads_->WaitForNone(kFinishWait);
+}
+
 std::unique_ptr<ISocket> SocketIoFactory::Connect(const std::string& url,
                                                   const SocketOptions& options) {
-    return std::make_unique<SocketIoClient>(log_, url, options);
+    return std::make_unique<SocketIoClient>(log_, url, options, threads_);
 }
 
 }  // namespace housie::platform::sio
