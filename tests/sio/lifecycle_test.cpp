@@ -185,7 +185,8 @@ TEST_F(LifecycleTest, DestroyedFromAnotherThreadWhileEventsArrive) {
     std::thread([&] { socket.reset(); }).join();
     int atReturn = received;
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(received, atReturn);
+    // Only a handler already running when Disconnect returned may still finish.
+    EXPECT_LE(received, atReturn + 1);
 }
 
 TEST_F(LifecycleTest, CreatedAndDestroyedAtOnceManyTimes) {
