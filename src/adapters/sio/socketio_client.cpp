@@ -1,5 +1,7 @@
 #include "adapters/sio/socketio_client.h"
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -97,6 +99,9 @@ class SocketIoClient final : public ISocket {
         return std::thread([core = std::move(core), threads = std::move(threads)]() mutable {
             core->Run();
             core.reset();
+            // OpenSSL's per-thread state (the handshake hashes with it, TLS uses it) is freed
+            // here rather than after the thread is counted as finished.
+            OPENSSL_thread_stop();
             threads->Finished();
         });
     }
