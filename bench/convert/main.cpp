@@ -1,5 +1,6 @@
 // housie-bench-convert: nanoseconds per input character of Convert over the Hindi word list and
-// the Gujarati dictionary, beside HarfBuzz shaping the same words with the Noto fonts, and a
+// the Gujarati dictionary (with warm syllable caches, and with fresh converters), beside
+// HarfBuzz shaping the same words with the Noto fonts, and a
 // check that the indexed glyph-map search gives what the table-order search gives.
 //
 // usage: housie-bench-convert [--hindi-words FILE] [--gujarati-words FILE] [--passes N]
@@ -81,6 +82,37 @@ double BestNs(int passes, Fn&& fn) {
     return best;
 }
 
+std::unique_ptr<UnicodeConverter> FreshConverter() {
+    auto converter = std::make_unique<UnicodeConverter>();
+    std::ostringstream loaderLog;  // keep the loader's progress lines out of the figures
+    auto* saved = std::cout.rdbuf(loaderLog.rdbuf());
+    converter->Initialize();
+    std::cout.rdbuf(saved);
+    return converter;
+}
+
+// Best of `passes` timings of converting all words `reps` times, each time with a converter
+// that has converted nothing yet: every syllable is composed, none comes from its cache.
+double FreshNs(int passes, int reps, const std::vector<std::string>& words, int lang,
+               std::size_t& sink) {
+    double best = 1e300;
+    for (int p = 0; p < passes; ++p) {
+        std::vector<std::unique_ptr<UnicodeConverter>> fresh;
+        for (int r = 0; r < reps; ++r) {
+            fresh.push_back(FreshConverter());
+        }
+        const auto start = Clock::now();
+        for (auto& converter : fresh) {
+            for (const auto& w : words) {
+                sink += converter->Convert(w, lang).size();
+            }
+        }
+        const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConverter& tableOrder) {
     const auto words = ReadWords(l.words);
     if (words.empty()) {
@@ -113,6 +145,7 @@ int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConvert
             }
         }
     });
+    const double freshNs = FreshNs(passes, reps, words, l.lang, sink);
     const double shapeNs = BestNs(passes, [&] {
         for (int r = 0; r < reps; ++r) {
             for (const auto& w : words) {
@@ -131,8 +164,10 @@ int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConvert
     std::printf("%s_words: %zu\n", l.name.c_str(), words.size());
     std::printf("%s_chars: %.0f\n", l.name.c_str(), chars);
     std::printf("%s_convert_ns_per_char: %.2f\n", l.name.c_str(), convertNs / timedChars);
+    std::printf("%s_fresh_convert_ns_per_char: %.2f\n", l.name.c_str(), freshNs / timedChars);
     std::printf("%s_hb_shape_ns_per_char: %.2f\n", l.name.c_str(), shapeNs / timedChars);
     std::printf("%s_speedup_vs_hb_shape: %.1f\n", l.name.c_str(), shapeNs / convertNs);
+    std::printf("%s_fresh_speedup_vs_hb_shape: %.1f\n", l.name.c_str(), shapeNs / freshNs);
     std::printf("%s_words_differing_from_table_order: %zu\n", l.name.c_str(), differ);
     std::fprintf(stderr, "(%zu)\n", sink % 2);
 
@@ -149,6 +184,22 @@ int main(int argc, char** argv) {
     std::string hindiWords = std::string(HOUSIE_CORPUS_DIR) + "/hindi-words-10k.txt";
     std::string gujaratiWords = std::string(HOUSIE_CORPUS_DIR) + "/hunspell/gu_IN.dic";
     int passes = 5;
+    const auto usage = [&](std::ostream& out) {
+        out << "usage: housie-bench-convert [--hindi-words FILE] [--gujarati-words FILE]"
+               " [--passes N]\n\nTimes our converter against HarfBuzz shaping the same words;"
+               " prints name: value lines.\n\n"
+            << "  --hindi-words FILE     one word a line (default: " << hindiWords << ")\n"
+            << "  --gujarati-words FILE  a hunspell dictionary (default: " << gujaratiWords << ")\n"
+            << "  --passes N             timed passes over the words (default: " << passes << ")\n"
+            << "  -h, --help             show this text\n";
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        }
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view arg = argv[i];
         if (arg == "--hindi-words") {
@@ -158,10 +209,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--passes") {
             passes = std::max(1, std::stoi(argv[i + 1]));
         } else {
-            std::cerr << "usage: housie-bench-convert [--hindi-words FILE] [--gujarati-words FILE]"
-                         " [--passes N]\n";
+            usage(std::cerr);
             return 2;
         }
+    }
+    if (argc % 2 == 0) {
+        usage(std::cerr);
+        return 2;
     }
 
     UnicodeConverter indexed;

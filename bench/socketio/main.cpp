@@ -1,6 +1,7 @@
-// housie-bench-socketio: our client against the reference Node client, on one local
-// socket.io 4 server: events received per second, and echo round-trip percentiles.
-// Prints "name: value" lines.
+// housie-bench-socketio: our client against the reference Node client, on a local socket.io
+// 4 server and then a 3 server: events received per second (pre-encoded frames, 1 KB ones,
+// and events the server emits one by one), events sent per second, and echo round-trip
+// percentiles. Prints "name: value" lines; the figures of the 3.x server end in "_sio3".
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -124,7 +126,9 @@ class QuietLog final : public housie::platform::ILog {
 
 struct Figures {
     double eventsPerSecond = 0;
+    double eventsPerSecond1k = 0;
     double eventsPerSecondEmit = 0;
+    double sendsPerSecond = 0;
     double p50Ms = 0;
     double p99Ms = 0;
 };
@@ -170,11 +174,11 @@ class Counter {
 };
 
 // `raw`: the server writes ready frames, corked, instead of emitting each event itself.
-double Flood(ISocket& socket, Counter& counter, int n, bool raw) {
+double Flood(ISocket& socket, Counter& counter, int n, bool raw, int size = 0) {
     counter.Arm(n);
     auto start = Clock::now();
-    socket.Emit("flood", "{\"n\":" + std::to_string(n) +
-                             ",\"size\":0,\"raw\":" + (raw ? "true" : "false") + "}");
+    socket.Emit("flood", "{\"n\":" + std::to_string(n) + ",\"size\":" + std::to_string(size) +
+                             ",\"raw\":" + (raw ? "true" : "false") + "}");
     auto end = counter.Wait();
     return n / std::chrono::duration<double>(end - start).count();
 }
@@ -210,6 +214,18 @@ std::vector<double> RoundTrips(ISocket& socket, int count) {
     return samples;
 }
 
+// `n` events to the server, timed until it has counted them all.
+double Sink(ISocket& socket, Counter& done, int n) {
+    done.Arm(1);
+    socket.Emit("sink", "{\"n\":" + std::to_string(n) + "}");
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        socket.Emit("s", "t");
+    }
+    auto end = done.Wait();
+    return n / std::chrono::duration<double>(end - start).count();
+}
+
 Figures MeasureOurs(const std::string& url) {
     QuietLog log;
     housie::platform::sio::SocketIoFactory factory(log);
@@ -219,7 +235,11 @@ Figures MeasureOurs(const std::string& url) {
     Flood(*socket, counter, 10000, true);  // connects, and warms up both sides
     Figures figures;
     figures.eventsPerSecond = Flood(*socket, counter, kEvents, true);
+    figures.eventsPerSecond1k = Flood(*socket, counter, kEvents / 2, true, 1024);
     figures.eventsPerSecondEmit = Flood(*socket, counter, kEvents, false);
+    Counter sunk;
+    socket->On("sink_done", [&](const std::optional<std::string>&) { sunk.Add(); });
+    figures.sendsPerSecond = Sink(*socket, sunk, kEvents);
     auto samples = RoundTrips(*socket, kRoundTrips);
     figures.p50Ms = Percentile(samples, 0.5);
     figures.p99Ms = Percentile(samples, 0.99);
@@ -230,7 +250,11 @@ Figures MeasureNode(const std::string& url) {
     Child client({"node", HOUSIE_BENCH_DIR "/node-client.js", url, std::to_string(kEvents),
                   std::to_string(kRoundTrips)});
     std::string line = client.WaitLine("events_per_s", std::chrono::seconds(120));
-    return {Field(line, "events_per_s"), Field(line, "events_per_s_emit"), Field(line, "p50_ms"),
+    return {Field(line, "events_per_s"),
+            Field(line, "events_per_s_1k"),
+            Field(line, "events_per_s_emit"),
+            Field(line, "sends_per_s"),
+            Field(line, "p50_ms"),
             Field(line, "p99_ms")};
 }
 
@@ -244,44 +268,61 @@ void Print(const char* name, double value) {
     std::fflush(stdout);
 }
 
+// Alternating rounds of both clients against one server; the median of each side.
+void MeasureAgainst(const char* version, const std::string& suffix) {
+    Child server({"node", HOUSIE_SIO_NODE_DIR "/server.js", "--version", version, "--port", "0"});
+    std::string listening = server.WaitLine("listening", std::chrono::seconds(20));
+    std::string url =
+        "http://127.0.0.1:" + std::to_string(static_cast<int>(Field(listening, "port")));
+    std::vector<Figures> ours, node;
+    for (int round = 0; round < kRounds; ++round) {
+        ours.push_back(MeasureOurs(url));
+        node.push_back(MeasureNode(url));
+    }
+    auto median = [](const std::vector<Figures>& runs, double Figures::*field) {
+        std::vector<double> values;
+        for (const auto& run : runs) {
+            values.push_back(run.*field);
+        }
+        return Median(values);
+    };
+    auto print = [&](const std::string& name, double value) {
+        Print((name + suffix).c_str(), value);
+    };
+    auto both = [&](const std::string& name, const std::string& ratio, double Figures::*field) {
+        double mine = median(ours, field);
+        double theirs = median(node, field);
+        print(name + "_ours", mine);
+        print(name + "_node", theirs);
+        print(ratio, mine / theirs);
+    };
+    both("events_per_s", "throughput_ratio", &Figures::eventsPerSecond);
+    both("events_per_s_1k", "throughput_ratio_1k", &Figures::eventsPerSecond1k);
+    // The same flood emitted event by event by socket.io itself: there the server is the
+    // bottleneck, and a client that keeps up wakes it for every small write.
+    both("events_per_s_server_emit", "throughput_ratio_server_emit", &Figures::eventsPerSecondEmit);
+    both("sends_per_s", "send_ratio", &Figures::sendsPerSecond);
+    both("p50_ms", "p50_ratio", &Figures::p50Ms);
+    both("p99_ms", "p99_ratio", &Figures::p99Ms);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        const bool help = arg == "--help" || arg == "-h";
+        (help ? std::cout : std::cerr)
+            << "usage: housie-bench-socketio\n\nOur Socket.IO client against the Node client on one"
+               " local Node server (started on a free port), "
+            << kRounds
+            << " rounds; prints name: value lines (events per second, p50/p99 latency in ms).\n"
+               "No options.\n  -h, --help  show this text\n";
+        return help ? 0 : 2;
+    }
     try {
-        Child server({"node", HOUSIE_SIO_NODE_DIR "/server.js", "--port", "0"});
-        std::string listening = server.WaitLine("listening", std::chrono::seconds(20));
-        std::string url =
-            "http://127.0.0.1:" + std::to_string(static_cast<int>(Field(listening, "port")));
-        std::vector<double> oursRate, oursEmit, oursP50, oursP99, nodeRate, nodeEmit, nodeP50,
-            nodeP99;
-        for (int round = 0; round < kRounds; ++round) {
-            Figures ours = MeasureOurs(url);
-            oursRate.push_back(ours.eventsPerSecond);
-            oursEmit.push_back(ours.eventsPerSecondEmit);
-            oursP50.push_back(ours.p50Ms);
-            oursP99.push_back(ours.p99Ms);
-            Figures node = MeasureNode(url);
-            nodeRate.push_back(node.eventsPerSecond);
-            nodeEmit.push_back(node.eventsPerSecondEmit);
-            nodeP50.push_back(node.p50Ms);
-            nodeP99.push_back(node.p99Ms);
-        }
-        double ourRate = Median(oursRate);
-        double theirRate = Median(nodeRate);
-        double ourP99 = Median(oursP99);
-        double theirP99 = Median(nodeP99);
-        Print("events_per_s_ours", ourRate);
-        Print("events_per_s_node", theirRate);
-        Print("throughput_ratio", ourRate / theirRate);
-        // The same flood emitted event by event by socket.io itself: there the server is
-        // the bottleneck, and a client that keeps up wakes it for every small write.
-        Print("events_per_s_ours_server_emit", Median(oursEmit));
-        Print("events_per_s_node_server_emit", Median(nodeEmit));
-        Print("p50_ms_ours", Median(oursP50));
-        Print("p50_ms_node", Median(nodeP50));
-        Print("p99_ms_ours", ourP99);
-        Print("p99_ms_node", theirP99);
-        Print("p99_ratio", ourP99 / theirP99);
+        MeasureAgainst("4", "");
+        MeasureAgainst("3", "_sio3");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "housie-bench-socketio: %s\n", e.what());

@@ -4,8 +4,8 @@
 //
 //   node node-client.js URL EVENTS ROUNDTRIPS
 //
-// Prints one JSON line: {"events_per_s":..., "events_per_s_emit":..., "p50_ms":...,
-// "p99_ms":...}.
+// Prints one JSON line: {"events_per_s":..., "events_per_s_1k":..., "events_per_s_emit":...,
+// "sends_per_s":..., "p50_ms":..., "p99_ms":...}.
 
 const {io} = require('socket.io-client');
 
@@ -19,7 +19,7 @@ function percentile(sorted, p) {
 
 const socket = io(url, {transports: ['websocket'], reconnection: false});
 
-function flood(n, raw) {
+function flood(n, raw, size = 0) {
     return new Promise((resolve) => {
         let received = 0;
         const start = process.hrtime.bigint();
@@ -30,7 +30,19 @@ function flood(n, raw) {
                 resolve(Number(process.hrtime.bigint() - start) / 1e9);
             }
         });
-        socket.emit('flood', JSON.stringify({n, size: 0, raw}));
+        socket.emit('flood', JSON.stringify({n, size, raw}));
+    });
+}
+
+// n events to the server, timed until it has counted them all.
+function sink(n) {
+    return new Promise((resolve) => {
+        socket.once('sink_done', () => resolve(Number(process.hrtime.bigint() - start) / 1e9));
+        socket.emit('sink', JSON.stringify({n}));
+        const start = process.hrtime.bigint();
+        for (let i = 0; i < n; i += 1) {
+            socket.emit('s', 't');
+        }
     });
 }
 
@@ -57,11 +69,15 @@ function pingPong(count) {
 socket.on('connect', async () => {
     await flood(Math.min(events, 10000), true);  // warm-up
     const seconds = await flood(events, true);
+    const seconds1k = await flood(events / 2, true, 1024);
     const emitSeconds = await flood(events, false);
+    const sinkSeconds = await sink(events);
     const samples = await pingPong(roundTrips);
     process.stdout.write(JSON.stringify({
         events_per_s: events / seconds,
+        events_per_s_1k: events / 2 / seconds1k,
         events_per_s_emit: events / emitSeconds,
+        sends_per_s: events / sinkSeconds,
         p50_ms: percentile(samples, 0.5),
         p99_ms: percentile(samples, 0.99),
     }) + '\n');

@@ -1,8 +1,8 @@
 // libFuzzer target for the Socket.IO client's decoders and its connection logic.
 //
-// The input is read three ways: as one WebSocket text frame through every decoder; as an
-// open packet; and as frames separated by '\n', fed to a connection of the version the
-// first byte picks, with the clock advanced between frames.
+// The input is read four ways: as one WebSocket text frame through every decoder; as an
+// open packet; as a stream of raw WebSocket frames; and as frames separated by '\n', fed to
+// a connection of the version the first byte picks, with the clock advanced between frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "adapters/sio/engine_connection.h"
 #include "adapters/sio/engineio_packet.h"
 #include "adapters/sio/socketio_packet.h"
+#include "adapters/sio/ws_frame.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ void DecodeOneFrame(std::string_view frame) {
         return;
     }
     if (event->argument) {
-        Require(Within(*event->argument, packet->data));
+        // In the packet, or in the decoder's repaired copy of it (same length).
+        std::string_view source =
+            event->repaired ? std::string_view(*event->repaired) : packet->data;
+        Require(source.size() == packet->data.size());
+        Require(Within(*event->argument, source));
         Require(!event->argument->empty());
     }
     // A name we decoded is valid UTF-8 and must survive our own encoder and decoder.
@@ -54,9 +59,25 @@ void DecodeOneFrame(std::string_view frame) {
     Require(reread && reread->name == event->name);
 }
 
+void ReadWsFrames(std::string_view stream) {
+    WsFrameReader reader(1 << 16);
+    WsMessage message;
+    for (;;) {
+        std::string_view before = stream;
+        auto status = reader.Next(stream, message);
+        if (status != WsFrameReader::Status::Message) {
+            Require(status == WsFrameReader::Status::Error || stream.size() <= before.size());
+            return;
+        }
+        Require(stream.size() < before.size());  // every message consumes input
+        Require(message.opcode != WsOpcode::Continuation);
+        Require(message.payload.size() <= (1 << 16));
+    }
+}
+
 struct NullListener : LinkListener {
     void SendControl(std::string) override {}
-    void NamespaceConnected() override {}
+    void NamespaceConnected(bool) override {}
     void Event(std::string_view, std::optional<std::string_view>) override {}
     void LinkEnded(LinkEnd, std::string) override {}
     void Note(std::string_view) override {}
@@ -70,7 +91,8 @@ void RunConnection(std::string_view input) {
     input.remove_prefix(1);
     NullListener listener;
     Clock::time_point now{};
-    EngineConnection connection(version, "/", listener, now);
+    RecoveryState recovery;
+    EngineConnection connection(version, "/", listener, now, recovery);
     connection.OnText(now, R"(0{"sid":"f","pingInterval":1000,"pingTimeout":500})");
     connection.OnText(now, "40");
     while (!input.empty()) {
@@ -94,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
     DecodeOneFrame(input);
     (void)ParseOpenHandshake(input);
+    ReadWsFrames(input);
     RunConnection(input);
     return 0;
 }

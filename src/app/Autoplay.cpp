@@ -10,7 +10,14 @@ using platform::Widget;
 
 namespace {
 
-constexpr platform::Micros kPace{400'000};
+// Quick enough to mark every answer at the tests' fast game clocks, slow enough to follow.
+constexpr platform::Micros kPace{250'000};
+// The winners stay on screen this long once their list has arrived: more than the two
+// seconds between screenshots, and long enough to read. Not five: the reference server
+// closes an idle connection after five seconds, and a request sent just then is lost.
+constexpr double kWinnersSeconds = 6.0;
+// Back at the menu after the last game, the run ends after this long.
+constexpr double kMenuAfterLastGameSeconds = 1.5;
 
 // The first widget on screen, in tree order, for which `match` holds.
 template <class Match>
@@ -44,24 +51,62 @@ Widget* PressableBelow(Widget& node, std::string_view prefix) {
         node, [&](const Widget& w) { return w.Name().starts_with(prefix) && Pressable(&w); });
 }
 
+std::string TextOf(const Widget* w) {
+    return w != nullptr && w->text && w->text->enabled ? w->text->text : std::string();
+}
+
+// "Rule: name, name; Rule: ..." for the rule boxes on show under `screen`.
+std::string WinnersOnScreen(Widget& screen) {
+    std::string out;
+    for (int rule = 1; rule <= 6; ++rule) {
+        Widget* box = Shown(screen, "RuleBox" + std::to_string(rule));
+        if (box == nullptr) {
+            continue;
+        }
+        out += (out.empty() ? "" : "; ") + TextOf(Shown(*box, "RuleName")) + ":";
+        if (Widget* names = Shown(*box, "Names"); names != nullptr) {
+            const char* sep = " ";
+            for (std::size_t i = 0; i < names->ChildCount(); ++i) {
+                const Widget* name = names->Child(i);
+                if (name->ActiveSelf() && !name->PendingDestroy()) {
+                    out += sep + TextOf(name);
+                    sep = ", ";
+                }
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine, platform::ILog& log, std::string mobileNumber)
-    : engine_(engine), log_(log), mobile_(std::move(mobileNumber)) {}
+Autoplay::Autoplay(engine::Engine& engine, platform::ILog& log, AutoplayOptions options)
+    : engine_(engine), log_(log), options_(std::move(options)) {}
 
 void Autoplay::Step(engine::FrameInput& input) {
     const platform::Micros now = engine_.Time().now;
     if (engine_.ActiveSceneName() != sinceScene_) {
         sinceScene_ = engine_.ActiveSceneName();
         since_ = now;
-        focused_ = nullptr;
+        boardVisits_ = 0;
+        boardClosed_ = now;
+        marksSinceBoard_ = 0;
+        gameOverListed_ = platform::Micros{-1};
+        questionOnScreen_.clear();
     }
-    if (now < nextStep_) {
+    if (now < nextStep_ || done_) {
         return;
     }
     nextStep_ = now + kPace;
     Widget& root = engine_.SceneRoot();
     if (sinceScene_ == shell::kMainMenuScene) {
+        if (options_.games > 0 && games_ >= options_.games) {
+            if (Waited(kMenuAfterLastGameSeconds)) {
+                log_.Write("Autoplay: done after games: ", std::to_string(games_));
+                done_ = true;
+            }
+            return;
+        }
         MenuStep(root, input);
     } else if (sinceScene_ == shell::kMainGameScene) {
         GameStep(root, input);
@@ -69,8 +114,11 @@ void Autoplay::Step(engine::FrameInput& input) {
 }
 
 bool Autoplay::MenuStep(Widget& root, engine::FrameInput& input) {
-    if (Widget* close = Shown(root, "SponsorImagePanel"); close != nullptr) {
-        if (Widget* button = Shown(*close, "CloseButton"); Pressable(button)) {
+    if (Widget* panel = Shown(root, "SponsorImagePanel"); panel != nullptr) {
+        if (Widget* button = Shown(*panel, "CloseButton"); Pressable(button)) {
+            if (Shown(root, "LoadingScreen") == nullptr && KeyScreen("sponsor")) {
+                return true;
+            }
             Press(*button, input);
             return true;
         }
@@ -78,8 +126,8 @@ bool Autoplay::MenuStep(Widget& root, engine::FrameInput& input) {
     }
     if (Widget* form = Shown(root, "RegisterScreen"); form != nullptr) {
         if (Fill(Shown(*form, "UsernameInput"), "Autoplay Bot", input) ||
-            Fill(Shown(*form, "Mobile_Number_Input"), mobile_, input) ||
-            Fill(Shown(*form, "Paytm_Number_Input"), mobile_, input)) {
+            Fill(Shown(*form, "Mobile_Number_Input"), options_.mobileNumber, input) ||
+            Fill(Shown(*form, "Paytm_Number_Input"), options_.mobileNumber, input)) {
             return true;
         }
         Widget* terms = Shown(*form, "TermsCondition");
@@ -87,14 +135,17 @@ bool Autoplay::MenuStep(Widget& root, engine::FrameInput& input) {
             Press(*terms, input);
             return true;
         }
-        if (Widget* go = Shown(*form, "GoButton"); Pressable(go) && Waited(1.0)) {
+        if (Widget* go = Shown(*form, "GoButton"); Pressable(go)) {
             Press(*go, input);
             since_ = engine_.Time().now;
             return true;
         }
         return false;
     }
-    if (Widget* enter = Shown(root, "EnterHereButton"); Pressable(enter) && Waited(2.0)) {
+    if (Widget* enter = Shown(root, "EnterHereButton"); Pressable(enter) && Waited(1.0)) {
+        if (KeyScreen("menu")) {
+            return true;
+        }
         Press(*enter, input);
         since_ = engine_.Time().now;  // give the sponsor answer time before pressing again
         return true;
@@ -103,54 +154,125 @@ bool Autoplay::MenuStep(Widget& root, engine::FrameInput& input) {
 }
 
 bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
+    const bool loading = Shown(root, "LoadingScreen") != nullptr;
     if (Widget* exit = Shown(root, "ExitScreen"); exit != nullptr) {
         if (Widget* no = Shown(*exit, "NoButton"); Pressable(no)) {
             Press(*no, input);
             return true;
         }
     }
-    for (const char* endScreen : {"GameOverScreen", "NoRoomPanel"}) {
-        if (Widget* screen = Shown(root, endScreen); screen != nullptr) {
-            Widget* back = PressableBelow(*screen, endScreen == std::string_view("NoRoomPanel")
-                                                       ? "BackToMenuButton"
-                                                       : "MenuButton");
-            if (back != nullptr && Waited(8.0)) {
-                Press(*back, input);
-                return true;
-            }
-            return false;
-        }
+    if (Widget* over = Shown(root, "GameOverScreen"); over != nullptr) {
+        return GameOverStep(*over, loading, input);
     }
-    if (Widget* board = Shown(root, "WinnerClaimScreen"); board != nullptr) {
-        // Try each rule once per visit, then close the board.
-        while (boardVisits_ < 6) {
-            const int rule = ++boardVisits_;
-            Widget* box = Shown(*board, "RuleBox" + std::to_string(rule));
-            Widget* claim = box != nullptr ? Shown(*box, "ClaimButton") : nullptr;
-            if (Pressable(claim)) {
-                Press(*claim, input);
-                return true;
-            }
-        }
-        if (Widget* close = Shown(*board, "CloseButton"); Pressable(close)) {
-            boardVisits_ = 0;
-            Press(*close, input);
+    if (Widget* none = Shown(root, "NoRoomPanel"); none != nullptr) {
+        if (Widget* back = PressableBelow(*none, "BackToMenuButton"); back && Waited(3.0)) {
+            Press(*back, input);
             return true;
         }
         return false;
     }
+    NoteQuestion(root);
+    if (Widget* board = Shown(root, "WinnerClaimScreen"); board != nullptr) {
+        return !loading && BoardStep(*board, input);
+    }
     if (Widget* cell = PressableBelow(root, "Cell"); cell != nullptr) {
         Press(*cell, input);
+        ++marksSinceBoard_;
         return true;
     }
-    if (Widget* panel = Shown(root, "MainGamePanel"); panel != nullptr && Waited(12.0)) {
+    // Once the ticket's answers are written (a second after the room).
+    if (!questionOnScreen_.empty() && Waited(3.0)) {
+        const std::string answer = TextOf(Shown(root, "Current_AnswerText"));
+        if (KeyScreen(answer.empty() ? "question" : "answer")) {
+            // What the label holds (converted text in a Hindi or Gujarati room), so that a
+            // check can tell how the screenshot drew it.
+            if (!answer.empty()) {
+                log_.Write("Autoplay: answer on screen: ", answer);
+            }
+            return true;
+        }
+    }
+    // A mark may have completed a pattern: look at the board, but not so often that the
+    // ticket goes unwatched; now and then anyway, for the claims still open.
+    const bool due =
+        (marksSinceBoard_ > 0 && WaitedSince(boardClosed_, 2.0)) || WaitedSince(boardClosed_, 12.0);
+    if (Widget* panel = Shown(root, "MainGamePanel"); panel != nullptr && due) {
         if (Widget* claims = Shown(*panel, "ClaimButton"); Pressable(claims)) {
-            since_ = engine_.Time().now;
             Press(*claims, input);
+            boardVisits_ = 0;
             return true;
         }
     }
     return false;
+}
+
+bool Autoplay::BoardStep(Widget& board, engine::FrameInput& input) {
+    if (KeyScreen("claim-board")) {
+        return true;
+    }
+    // Try each rule once per visit, then close the board.
+    while (boardVisits_ < 6) {
+        const int rule = ++boardVisits_;
+        Widget* box = Shown(board, "RuleBox" + std::to_string(rule));
+        Widget* claim = box != nullptr ? Shown(*box, "ClaimButton") : nullptr;
+        if (Pressable(claim)) {
+            Press(*claim, input);
+            return true;
+        }
+    }
+    if (Widget* close = Shown(board, "CloseButton"); Pressable(close)) {
+        Press(*close, input);
+        boardClosed_ = engine_.Time().now;
+        marksSinceBoard_ = 0;
+        return true;
+    }
+    return false;
+}
+
+bool Autoplay::GameOverStep(Widget& screen, bool loading, engine::FrameInput& input) {
+    if (loading) {
+        return false;
+    }
+    const platform::Micros now = engine_.Time().now;
+    if (gameOverListed_ < platform::Micros{0}) {
+        gameOverListed_ = now;
+        log_.Write("Autoplay: winners on screen: ", WinnersOnScreen(screen));
+        return true;
+    }
+    if (KeyScreen("winners")) {
+        return true;
+    }
+    Widget* back = PressableBelow(screen, "MenuButton");
+    if (back == nullptr || !WaitedSince(gameOverListed_, kWinnersSeconds)) {
+        return false;
+    }
+    ++games_;
+    Press(*back, input);
+    return true;
+}
+
+void Autoplay::NoteQuestion(Widget& root) {
+    const std::string question = TextOf(Shown(root, "Current_QuestionText"));
+    if (question.empty()) {
+        return;
+    }
+    const std::string box = TextOf(Shown(root, "QuestionBoxText"));
+    if (box != questionOnScreen_) {
+        questionOnScreen_ = box;
+        log_.Write("Autoplay: question on screen: ", box);
+    }
+}
+
+bool Autoplay::KeyScreen(std::string_view name) {
+    const std::string key = "[" + std::string(name) + "]";
+    if (keyScreensSeen_.find(key) != std::string::npos) {
+        return false;
+    }
+    keyScreensSeen_ += key;
+    if (options_.keyScreen) {
+        options_.keyScreen(name);
+    }
+    return true;
 }
 
 bool Autoplay::Fill(Widget* field, const std::string& text, engine::FrameInput& input) {
@@ -158,27 +280,25 @@ bool Autoplay::Fill(Widget* field, const std::string& text, engine::FrameInput& 
         field->input->text == text) {
         return false;
     }
-    if (focused_ != field) {
-        Press(*field, input);
-        focused_ = field;
-        return true;
-    }
-    input.typed = std::string(field->input->text.size(), '\b') + text;
+    // The press focuses the field before the typing of the same frame is applied.
+    Press(*field, input);
+    input.Type(std::string(field->input->text.size(), '\b') + text);
     log_.Write("Autoplay: type into ", field->Name());
     return true;
 }
 
 void Autoplay::Press(const Widget& widget, engine::FrameInput& input) {
     const platform::Rect r = widget.ScreenRect();
-    input.presses.push_back({r.x + r.w / 2, r.y + r.h / 2});
+    input.Tap({r.x + r.w / 2, r.y + r.h / 2});
     log_.Write("Autoplay: press ", widget.Name());
-    if (!widget.input) {
-        focused_ = nullptr;
-    }
 }
 
-bool Autoplay::Waited(double seconds) {
-    return engine_.Time().now - since_ >= platform::ToMicros(seconds);
+bool Autoplay::Waited(double seconds) const {
+    return WaitedSince(since_, seconds);
+}
+
+bool Autoplay::WaitedSince(platform::Micros since, double seconds) const {
+    return engine_.Time().now - since >= platform::ToMicros(seconds);
 }
 
 std::string MobileNumberFor(const std::string& dataDir) {

@@ -1,38 +1,65 @@
 #pragma once
-// A robot player for demos and the headless run: it looks at the scene on screen and presses
-// what a player would, at a player's pace, through the same input path as a finger.
+// A robot player for demos, the headless run and the end-to-end tests: it looks at the scene
+// on screen and presses what a player would, at a brisk player's pace, through the same input
+// path as a finger. It stays on the game-over screen long enough to be seen, can stop after a
+// number of whole games, and points out the key screens of a run for screenshots.
 
-#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "platform/log.h"
 
 namespace housie::app {
 
+struct AutoplayOptions {
+    std::string mobileNumber;
+    // Whole games to play before Done(); 0: play on for ever.
+    int games = 0;
+    // Called (in the step that saw it, before this frame is drawn) the first time each key
+    // screen is on show: "menu", "sponsor", "question", "answer", "claim-board", "winners".
+    std::function<void(std::string_view)> keyScreen;
+};
+
 class Autoplay {
   public:
-    Autoplay(engine::Engine& engine, platform::ILog& log, std::string mobileNumber);
+    Autoplay(engine::Engine& engine, platform::ILog& log, AutoplayOptions options);
 
     // Adds this frame's press or typing, if it is time for the next step.
     void Step(engine::FrameInput& input);
+    // True once the games asked for are played and the menu has been on screen a moment.
+    bool Done() const { return done_; }
+    int GamesPlayed() const { return games_; }
 
   private:
     bool MenuStep(platform::Widget& root, engine::FrameInput& input);
     bool GameStep(platform::Widget& root, engine::FrameInput& input);
-    // Focuses the input (one step) or types into it (the next); false when it is filled.
+    bool GameOverStep(platform::Widget& screen, bool loading, engine::FrameInput& input);
+    bool BoardStep(platform::Widget& board, engine::FrameInput& input);
+    // Focuses the input and types into it in one step; false when it is already filled.
     bool Fill(platform::Widget* field, const std::string& text, engine::FrameInput& input);
     void Press(const platform::Widget& widget, engine::FrameInput& input);
-    bool Waited(double seconds);
+    // True (and the step spent) the first time the key screen `name` is seen.
+    bool KeyScreen(std::string_view name);
+    void NoteQuestion(platform::Widget& root);
+    bool Waited(double seconds) const;
+    bool WaitedSince(platform::Micros since, double seconds) const;
 
     engine::Engine& engine_;
     platform::ILog& log_;
-    std::string mobile_;
+    AutoplayOptions options_;
     platform::Micros nextStep_{0};
     platform::Micros since_{0};
     std::string sinceScene_;
-    const platform::Widget* focused_ = nullptr;
     int boardVisits_ = 0;
+    platform::Micros boardClosed_{0};
+    int marksSinceBoard_ = 0;
+    platform::Micros gameOverListed_{-1};
+    std::string questionOnScreen_;
+    std::string keyScreensSeen_;
+    int games_ = 0;
+    bool done_ = false;
 };
 
 // A ten-digit mobile number that stays the same for one data directory.

@@ -15,6 +15,7 @@
 #include "adapters/stdlog/stream_log.h"
 #include "app/Autoplay.h"
 #include "app/Loop.h"
+#include "app/RunTally.h"
 #include "app/SocketSettings.h"
 #include "app/StopSignals.h"
 #include "converter/UnicodeConverter.h"
@@ -22,6 +23,30 @@
 #include "shell/SceneNames.h"
 
 namespace housie::app {
+
+namespace {
+
+// The end of an autoplayed run: what it did, where its screenshots are, and one sheet of its
+// key screens for a person to look at.
+void PrintRunSummary(const RunCounts& counts, int games, sdl::SoftwareScreenshots* shots) {
+    std::string summary = "games: " + std::to_string(games) + "\n" + SummaryText(counts);
+    std::cout << summary;
+    if (shots == nullptr) {
+        return;
+    }
+    shots->Flush();
+    std::cout << "screenshots: " << shots->Dir() << " (" << shots->Written() << " files)\n";
+    auto sheet = shots->WriteContactSheet(
+        {"menu", "sponsor", "question", "answer", "claim-board", "winners"},
+        "Housie: an autoplayed run", summary + "screenshots: " + shots->Dir());
+    if (sheet) {
+        std::cout << "contact sheet: " << *sheet << '\n';
+    } else {
+        std::cout << "contact sheet: not written (" << sheet.error().message << ")\n";
+    }
+}
+
+}  // namespace
 
 int RunClient(const Settings& settings) {
     // First, so that a signal during start-up too ends the run in order (SDL then leaves the
@@ -36,7 +61,8 @@ int RunClient(const Settings& settings) {
         std::filesystem::create_directories(std::filesystem::path(settings.logFile).parent_path(),
                                             ignored);
     }
-    stdlog::StreamLog log(stdlog::StreamLogOptions{.logFile = settings.logFile});
+    stdlog::StreamLog stream(stdlog::StreamLogOptions{.logFile = settings.logFile});
+    RunTally log(stream);
     platform::SteadyClock clock;
     curl::CurlHttpClient http(
         curl::CurlOptions{.totalTimeoutMs = static_cast<long>(settings.httpTimeoutSeconds * 1000)});
@@ -45,11 +71,13 @@ int RunClient(const Settings& settings) {
     pcre2::Pcre2Regex regex(&log);
     // Window (or screenshots), input, audio, device and pictures; made before the engine,
     // whose clips and sources must go before the mixer.
-    auto desktop =
-        sdl::SdlPlatform::Open({.presentation = settings.headless ? sdl::Presentation::Headless
-                                                                  : sdl::Presentation::Window,
-                                .screenshotsDir = settings.screenshotsDir},
-                               log);
+    auto desktop = sdl::SdlPlatform::Open(
+        {.presentation =
+             settings.headless ? sdl::Presentation::Headless : sdl::Presentation::Window,
+         .window =
+             sdl::WindowOptions{.width = settings.windowWidth, .height = settings.windowHeight},
+         .screenshotsDir = settings.screenshotsDir},
+        log);
     if (!desktop) {
         log.Write("No window: ", desktop.error().message);
         std::cerr << "housie: " << desktop.error().message << " (--headless runs without one)\n";
@@ -83,13 +111,25 @@ int RunClient(const Settings& settings) {
     LoopHooks hooks;
     std::optional<Autoplay> autoplay;
     if (settings.autoplay) {
-        autoplay.emplace(engine, log, MobileNumberFor(dataDir));
+        AutoplayOptions options{.mobileNumber = MobileNumberFor(dataDir), .games = settings.games};
+        if (sdl::SoftwareScreenshots* shots = sdl.Shots()) {
+            options.keyScreen = [shots](std::string_view key) {
+                shots->MarkKeyScreen(std::string(key));
+            };
+        }
+        autoplay.emplace(engine, log, std::move(options));
     }
     hooks.pumpInput = [&](engine::FrameInput& input) {
         if (!sdl.PumpEvents(input)) {
             return false;  // the window was closed
         }
-        if (autoplay) {
+        if (autoplay && sdl.Window() != nullptr) {
+            // In a window the robot's presses and typing go through the window's events,
+            // read by the next frame.
+            engine::FrameInput robot;
+            autoplay->Step(robot);
+            sdl.Window()->InjectEvents(robot);
+        } else if (autoplay) {
             autoplay->Step(input);
         }
         return true;
@@ -103,9 +143,16 @@ int RunClient(const Settings& settings) {
             }
             return true;
         }
-        return sdl.QuitRequested();
+        return sdl.QuitRequested() || (autoplay && autoplay->Done());
     };
-    RunLoop(engine, clock, hooks, settings.seconds);
+    const long frames = RunLoop(engine, clock, hooks, settings.seconds);
+    if (const sdl::SdlWindow* window = sdl.Window()) {
+        log.Write("Window: frames drawn: ",
+                  std::to_string(window->FramesDrawn()) + " of " + std::to_string(frames));
+    }
+    if (autoplay) {
+        PrintRunSummary(log.Counts(), autoplay->GamesPlayed(), sdl.Shots());
+    }
     // The scenes and the push-token manager hold `services`, which goes before the engine.
     engine.Shutdown();
     return 0;

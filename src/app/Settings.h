@@ -24,6 +24,9 @@ struct Settings {
     std::string pushToken;   // empty: the token kept in the data directory
     int socketProtocol = 4;  // Engine.IO version: 4, or 3 for servers 2.x
     bool autoplay = false;   // play by itself, for demos and the headless run
+    int games = 0;           // autoplay quits after this many whole games; 0: never
+    int windowWidth = 0;     // window size in points; 0: fitted to the screen
+    int windowHeight = 0;
     bool help = false;
 };
 

@@ -4,6 +4,11 @@ namespace housie::backend {
 
 void VESKA_HOUSIE_API::Configure(const EndpointSettings& s) {
     BASE_URL = s.baseUrl;
+    // Every endpoint is the base followed by its name: a base without its final "/" would
+    // run the two together ("publicupdateapp").
+    if (!BASE_URL.empty() && BASE_URL.back() != '/') {
+        BASE_URL += '/';
+    }
     CREATE_OR_UPDATE_PROFILE = BASE_URL + "users";
     GET_SPONSER_DATA = BASE_URL + "sponsor";
     GET_ROOM_DETAILS_URL = BASE_URL + "roominfo";

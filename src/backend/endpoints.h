@@ -18,8 +18,9 @@ struct EndpointSettings {
 
 // NOLINTNEXTLINE(readability-identifier-naming): the table's name is the system's own.
 struct VESKA_HOUSIE_API {
-    // Sets every field from `settings`; the app calls it once, before any scene starts.
-    // Until then the fields hold the defaults of EndpointSettings.
+    // Sets every field from `settings` (adding the base address's final "/" when it lacks
+    // one); the app calls it once, before any scene starts. Until then the fields hold the
+    // defaults of EndpointSettings.
     static void Configure(const EndpointSettings& settings);
 
     static inline std::string BASE_URL = EndpointSettings{}.baseUrl;

@@ -4,44 +4,26 @@
 
 namespace housie::EightBitConverter {
 
-SyllableCache::SyllableCache() : slots_(std::size_t{1} << kBits) {}
-
-std::uint64_t SyllableCache::Key(int language, int len, const std::uint8_t* units) {
-    // 1 marker bit, 3 bits of language, 4 of length (-1 to 7, stored + 1), 7 per unit.
-    if (language < 0 || language > 7 || len < -1 || len == 0 || len > kMaxUnits) {
-        return 0;
-    }
-    std::uint64_t key = 1;
-    key = key << 3 | static_cast<std::uint64_t>(language);
-    key = key << 4 | static_cast<std::uint64_t>(len + 1);
-    const int n = len < 0 ? 1 : len;
-    for (int i = 0; i < n; ++i) {
-        key = key << 7 | (units[i] & 0x7F);
-    }
-    return key;
+namespace {
+constexpr std::size_t kSets = std::size_t{1} << 11;
 }
 
-SyllableCache::Answer SyllableCache::Find(std::uint64_t key) const {
-    const Slot& s = slots_[SlotOf(key)];
-    if (key == 0 || s.key != key) {
-        return {};
-    }
-    return {s.used, {s.codes.data(), s.count}};
+SyllableCache::SyllableCache() : sets_(std::make_unique<Set[]>(kSets)) {
+    static_assert(sizeof(Set) == 64);
+    static_assert(kSets == std::size_t{1} << kBits);
 }
 
-void SyllableCache::Store(std::uint64_t key, int used, std::span<const char16_t> codes) {
-    if (key == 0 || codes.size() > kMaxCodes || used < 1 || used > kMaxUnits) {
+void SyllableCache::Store(std::uint64_t key, int used, std::string_view utf8) {
+    if (key == 0 || utf8.size() > kMaxBytes || used < 1 || used > kMaxUnits) {
         return;
     }
-    Slot& s = slots_[SlotOf(key)];
+    Set& set = sets_[SetOf(key)];
+    set.slots[1] = set.slots[0];
+    Slot& s = set.slots[0];
     s.key = key;
     s.used = static_cast<std::uint8_t>(used);
-    s.count = static_cast<std::uint8_t>(codes.size());
-    std::copy(codes.begin(), codes.end(), s.codes.begin());
-}
-
-void SyllableCache::Clear() {
-    std::fill(slots_.begin(), slots_.end(), Slot{});
+    s.count = static_cast<std::uint8_t>(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), s.bytes.begin());
 }
 
 }  // namespace housie::EightBitConverter

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,25 +28,28 @@ class UnicodeConverter : public IConverter {
     // table-order glyph-map search): for tests, fuzzing and benchmarks.
     void InitializeWith(std::unique_ptr<Syllable> engine);
     std::string GetFontName(int Lang) const override;
+    // Works on the UTF-8 text itself: in-block characters go to the syllable engine as their
+    // 7-bit offsets, everything else is copied byte for byte.
     std::string Convert(std::string_view input, int Lang) override;
 
-    // The conversion itself, over UTF-16 units. Lone surrogates are copied through.
+    // The same conversion over UTF-16 units. Lone surrogates are copied through.
     std::u16string ConvertUtf16(std::u16string_view given, int Lang);
 
     // Base of the language's 128-code-point Unicode block; 0 for English and unknown ids.
     static char16_t getLangMask(int lang);
 
   private:
-    // Converts `given` into out_.
-    void Run(std::u16string_view given, int Lang);
+    // Converts the in-block stretch of 7-bit offsets syllable by syllable into `out`, which
+    // takes cached UTF-8 bytes (Bytes) and freshly composed glyph codes (Codes).
+    template <typename Out>
+    void ConvertStretch(std::span<const std::uint8_t> stretch, int Lang, char16_t block, Out& out);
 
     std::unique_ptr<Syllable> syl;
     std::unique_ptr<SyllableCache> cache_;  // only with the indexed search
     // Scratch reused across calls so that a conversion allocates only its result.
-    std::u16string utf16_;
-    std::vector<char16_t> code_;
-    std::vector<std::uint8_t> sevenBit_;
+    std::vector<std::uint8_t> offsets_;
     std::vector<char16_t> glyphs_;
+    std::string utf8_;
     std::u16string out_;
 };
 

@@ -119,12 +119,24 @@ void Engine::ForEachScope(Fn fn) {
 }
 
 void Engine::ApplyInput(const FrameInput& input) {
-    for (const auto& press : input.presses) {
-        Press(press.x, press.y);
-    }
-    if (!input.typed.empty() && focused_ != nullptr && focused_->input &&
-        focused_->input->editable && focused_->ActiveInHierarchy()) {
-        ApplyTyping(*focused_->input, input.typed);
+    // In arrival order: text typed before a tap goes to the field focused before it.
+    for (const InputEvent& event : input.events) {
+        switch (event.kind) {
+            case InputEvent::Kind::Press:
+                Press(event.x, event.y);
+                break;
+            case InputEvent::Kind::Text:
+                if (focused_ != nullptr && focused_->input && focused_->input->editable &&
+                    focused_->ActiveInHierarchy()) {
+                    ApplyTyping(*focused_->input, event.text);
+                }
+                break;
+            case InputEvent::Kind::Scroll:
+                Scroll(event.x, event.y, event.dy);
+                break;
+            case InputEvent::Kind::Back:
+                break;  // the device reports it to the scene objects
+        }
     }
 }
 
@@ -142,9 +154,38 @@ Widget* TopmostAt(Widget& node, const platform::Rect& parentRect, float x, float
     }
     const platform::Rect rect = node.layout.Resolve(parentRect);
     Widget* hit = TakesPresses(node) && rect.Contains(x, y) ? &node : nullptr;
+    // What a viewport clips away cannot be pressed.
+    if (node.scroll && !rect.Contains(x, y)) {
+        return hit;
+    }
+    const platform::Rect area = node.ChildArea(rect);
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        if (Widget* child = TopmostAt(*node.Child(i), rect, x, y)) {
+        if (Widget* child = TopmostAt(*node.Child(i), area, x, y)) {
             hit = child;
+        }
+    }
+    return hit;
+}
+
+// The innermost viewport under the point, with its rectangle.
+Widget* ViewportAt(Widget& node, const platform::Rect& parentRect, float x, float y,
+                   platform::Rect& found) {
+    if (!node.ActiveSelf()) {
+        return nullptr;
+    }
+    const platform::Rect rect = node.layout.Resolve(parentRect);
+    Widget* hit = nullptr;
+    if (node.scroll) {
+        if (!rect.Contains(x, y)) {
+            return nullptr;
+        }
+        hit = &node;
+        found = rect;
+    }
+    const platform::Rect area = node.ChildArea(rect);
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        if (Widget* inner = ViewportAt(*node.Child(i), area, x, y, found)) {
+            hit = inner;
         }
     }
     return hit;
@@ -157,7 +198,9 @@ void Engine::Press(float x, float y) {
     focused_ = nullptr;
     for (Widget* w = hit; w != nullptr; w = w->Parent()) {
         if (w->button) {
-            if (w->button->interactable && w->button->onClick) {
+            if (!w->button->interactable) {
+                w->button->refusedAt = time_.now;  // answered with a shake, nothing else
+            } else if (w->button->onClick) {
                 auto onClick = w->button->onClick;  // the handler may replace itself
                 onClick();
             }
@@ -177,6 +220,14 @@ void Engine::Press(float x, float y) {
             }
             return;
         }
+    }
+}
+
+void Engine::Scroll(float x, float y, float dy) {
+    platform::Rect rect;
+    if (Widget* viewport = ViewportAt(
+            *root_, {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, x, y, rect)) {
+        viewport->ScrollBy(rect, dy);
     }
 }
 

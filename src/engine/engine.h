@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 #include "platform/log.h"
@@ -20,17 +21,6 @@ class IClock {
   public:
     virtual ~IClock() = default;
     virtual Micros Now() const = 0;
-};
-
-struct Press {
-    float x = 0;
-    float y = 0;
-};
-
-// What the platform gathered for one frame.
-struct FrameInput {
-    std::vector<Press> presses;
-    std::string typed;  // UTF-8; each '\b' deletes the last character of the focused input
 };
 
 class IRenderer {
@@ -51,7 +41,7 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
 
     // Loads the first scene at once.
     void Boot(std::string_view scene);
-    // Runs one frame of the loop.
+    // Runs one frame of the loop; `input` is applied in the order it happened.
     void RunFrame(const FrameInput& input);
     // Destroys every scene object, then the persistent ones. Call before the services they
     // hold go away (the destructor does it too, for an engine that outlives its services).
@@ -82,6 +72,7 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
 
     void ApplyInput(const FrameInput& input);
     void Press(float x, float y);
+    void Scroll(float x, float y, float dy);
     void RunDelayedCalls();
     void RunTasks();
     void DrainQueue();

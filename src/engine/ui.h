@@ -5,6 +5,7 @@
 // children it owns; optional parts give it a picture, a text label, a button, a text input
 // or a toggle. Later siblings are drawn above earlier ones and take presses first.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,7 @@ struct ImagePart {
     PicturePtr texture;   // a downloaded picture, drawn instead of the asset when set
     Color color;
     bool preserveAspect = false;
+    bool spin = false;  // turns round once a second (a loading spinner)
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -76,10 +78,24 @@ struct TextPart {
     bool enabled = true;  // a disabled label is not drawn
 };
 
+// How a button that cannot be pressed is drawn: washed out (most grey, half see-through:
+// plainly off), or only dimmed, for buttons such as ticket cells that are off most of the time
+// and whose colour must still be read.
+enum class OffLook { WashedOut, Dimmed };
+
 struct ButtonPart {
     bool interactable = true;
     std::function<void()> onClick;
+    OffLook offLook = OffLook::WashedOut;
+    // When a press on it was refused because it cannot be pressed: it shakes briefly.
+    std::optional<std::chrono::microseconds> refusedAt;
 };
+
+// How long a refused button shakes.
+inline constexpr std::chrono::microseconds kRefusalShake{400000};
+// Sideways offset in canvas pixels of a refused button at `now`: a wobble that dies away,
+// 0 once kRefusalShake has passed (or when it was never refused).
+float RefusalShake(const ButtonPart& button, std::chrono::microseconds now);
 
 enum class InputKind { Text, Number, Email, Phone };
 
@@ -89,6 +105,12 @@ struct InputPart {
     bool editable = true;
     InputKind kind = InputKind::Text;
     int characterLimit = 0;  // 0: none
+};
+
+// Makes a widget a viewport: its children are clipped to its box and drawn `offset` canvas
+// pixels higher, so a list longer than the box can be scrolled through.
+struct ScrollPart {
+    float offset = 0;
 };
 
 struct TogglePart {
@@ -117,6 +139,7 @@ class Widget {
     std::optional<ButtonPart> button;
     std::optional<InputPart> input;
     std::optional<TogglePart> toggle;
+    std::optional<ScrollPart> scroll;
 
     std::size_t ChildCount() const { return children_.size(); }
     // The child at `index`, or null past the end.
@@ -130,20 +153,32 @@ class Widget {
     static Widget& Instantiate(const Widget& original, Widget& parent);
 
     // Removes this widget from its parent at the end of the frame.
-    void Destroy() { pendingDestroy_ = true; }
+    void Destroy();
     bool PendingDestroy() const { return pendingDestroy_; }
     // Deletes every descendant marked by Destroy(); the frame loop calls it on each root.
+    // Visits only the branches that hold such a widget, so a frame without removals costs
+    // nothing.
     void SweepDestroyed();
 
     // The widget's rectangle on the canvas, from its root's rectangle.
     Rect ScreenRect() const;
+    // The rectangle its children are laid out in, given its own: its own moved up by the
+    // scroll offset of a viewport.
+    Rect ChildArea(const Rect& own) const;
+    // How far the active content of a viewport reaches below the top of `own` (unscrolled).
+    float ContentHeight(const Rect& own) const;
+    // Moves a viewport's content by `dy`, kept between the top and the end of the content.
+    void ScrollBy(const Rect& own, float dy);
 
   private:
     std::unique_ptr<Widget> Clone() const;
+    // Marks this widget and its ancestors as holding something for the sweep.
+    void MarkDestroyedBelow();
 
     std::string name_;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    bool destroyedBelow_ = false;  // some descendant waits for the sweep
     Widget* parent_ = nullptr;
     std::vector<std::unique_ptr<Widget>> children_;
 };

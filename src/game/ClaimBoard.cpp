@@ -2,10 +2,13 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {
 
+using platform::SetText;
+using platform::TextOf;
 using platform::Widget;
 
 namespace {
@@ -26,18 +29,6 @@ constexpr std::size_t kGameOverNames = 1;
 
 constexpr const char* kUptoQuestions = "Upto questions";
 constexpr const char* kNumberOfWinners = "Number of winners";
-
-void SetText(Widget& label, std::string text) {
-    if (!label.text) {
-        label.text.emplace();
-    }
-    label.text->text = std::move(text);
-}
-
-const std::string& TextOf(const Widget& label) {
-    static const std::string none;
-    return label.text ? label.text->text : none;
-}
 
 // The rule id of `entry`, or nothing (and a log line) when it names no rule box.
 std::optional<int> RuleOf(platform::ILog& log, const GetClaimedUserListResponseData& entry) {
@@ -146,7 +137,11 @@ void MainGameManager::ApplyClaimLimits(Widget& box) {
 
 void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBody>& users,
                                    NameLabels labels) {
-    Widget& container = *nameList.Child(0)->Child(0);
+    Widget& viewport = *nameList.Child(0);
+    Widget& container = *viewport.Child(0);
+    if (viewport.scroll) {
+        viewport.scroll->offset = 0;  // a fresh list starts at its first name
+    }
     const Widget& nameTemplate = *container.Child(0);
     for (std::size_t i = 0; i < container.ChildCount(); ++i) {
         if (container.Child(i)->ActiveSelf()) {
@@ -162,7 +157,7 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
         if (labels == NameLabels::SwitchedOn) {
             copy.text->enabled = true;
         }
-        copy.text->text = users[k].user_name;
+        SetText(copy, users[k].user_name);
         copy.SetActive(true);
     }
 }

@@ -1,5 +1,6 @@
 // The controller's life cycle, the frame loop and the small screen operations.
 
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
@@ -10,13 +11,6 @@ namespace housie::game {
 using platform::Widget;
 
 namespace {
-
-void SetText(Widget* label, std::string text) {
-    if (!label->text) {
-        label->text.emplace();
-    }
-    label->text->text = std::move(text);
-}
 
 const std::vector<platform::ClipPtr>* Mantras() {
     const shell::GameDataManager* store = shell::GameDataManager::Instance;
@@ -79,13 +73,13 @@ void MainGameManager::Update() {
     if (!DoCallUpdate) {
         return;
     }
-    SetText(OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
+    platform::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
     GameOverStep();
     StartingMusicStep();
     const std::shared_ptr<const std::string> countdown = CountDownTimer.load();
     if (*countdown != "0") {
         CountDownText->SetActive(true);
-        SetText(CountDownText, *countdown);
+        platform::SetText(*CountDownText, *countdown);
         return;
     }
     if (CountDownText->ActiveSelf()) {
@@ -148,24 +142,24 @@ void MainGameManager::QuestionAreaStep() {
     const int questionIndex = ThrownQuestionIndex.load();
     if (DoShowQuestion.load()) {
         if (auto text = QuestionTextAt(questionIndex)) {
-            SetText(Current_QuestionText, std::move(*text));
+            platform::SetText(*Current_QuestionText, std::move(*text));
         }
     }
     if (!DoShowAnswer.load()) {
-        SetText(Current_AnswerText, std::string());
+        platform::SetText(*Current_AnswerText, std::string());
     } else {
         if (auto text = QuestionTextAt(questionIndex)) {
-            SetText(Current_QuestionText, std::move(*text));
+            platform::SetText(*Current_QuestionText, std::move(*text));
         }
         if (auto text = AnswerTextAt(ThrownAnswerIndex.load())) {
-            SetText(Current_AnswerText, std::move(*text));
+            platform::SetText(*Current_AnswerText, std::move(*text));
         }
     }
     if (DoAnswerSound.exchange(false) && AnswerThrowClip) {
         ThrowSound->PlayOneShot(AnswerThrowClip);
     }
-    SetText(QuestionBoxText,
-            RecievedQuestionInstance.load()->q_no + "/" + std::to_string(Room().questions.size()));
+    platform::SetText(*QuestionBoxText, RecievedQuestionInstance.load()->q_no + "/" +
+                                            std::to_string(Room().questions.size()));
 }
 
 void MainGameManager::HideLoadingScreen() {
@@ -199,7 +193,7 @@ void MainGameManager::HideLoading() {
 }
 
 void MainGameManager::SetLoadingText(std::string_view text) {
-    SetText(LoadingText, std::string(text));
+    platform::SetText(*LoadingText, std::string(text));
 }
 
 void MainGameManager::HideLoadingLater(double seconds) {

@@ -5,6 +5,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/player_secret.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "platform/json.h"
 #include "shell/GameDataManager.h"
@@ -90,8 +91,16 @@ void MainGameManager::ConnecToTheSocketServer() {
     socket->On("show_online_counter", guarded("show_online_counter", [this](const Argument& a) {
                    OnShowOnlineCounter(a);
                }));
-    // After a reconnection the server no longer counts this player in the room.
-    socket->OnReconnect([this] { scope_.Post([this] { SendJoinAgainAfterReconnect(); }); });
+    socket->OnReconnect([this](platform::Reconnection how) {
+        if (how == platform::Reconnection::Recovered) {
+            // The server kept the session: the player is still in the room, and the events
+            // missed meanwhile follow through the handlers.
+            services_.log.Write("#### Reconnected: ", "session recovered");
+            return;
+        }
+        // A new session: the server no longer counts this player in the room.
+        scope_.Post([this] { SendJoinAgainAfterReconnect(); });
+    });
 }
 
 void MainGameManager::SendUserDataToSocketServer() {
@@ -165,7 +174,7 @@ void MainGameManager::OnThrownQuestion(const GetRoomDetailsResponseData& room,
         }
     }
     DoShowAnswer.store(false);
-    scope_.Post([this] { Current_QuestionText->text->text.clear(); });
+    scope_.Post([this] { platform::SetText(*Current_QuestionText, {}); });
     DoAnswerSound.store(true);
 }
 

@@ -37,6 +37,9 @@ using ConverterFactory = std::function<std::unique_ptr<EightBitConverter::IConve
 inline constexpr int kTicketCells = 20;
 inline constexpr int kTicketLines = 5;
 inline constexpr int kRuleCount = 6;
+// What the no-room panel says when the room request got no usable answer.
+inline constexpr std::string_view kServerDownText =
+    "The game server did not answer.\nGo back to the menu and try again.";
 
 class MainGameManager final : public platform::SceneObject, private backend::ExchangeScreen {
   public:
@@ -199,6 +202,10 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     std::optional<std::string> ThroughLanguageTable(std::string_view text);
     void ApplyLanguageFont(platform::Widget& label) const;
     bool IsBlank(const platform::Widget& cell) const;
+    // The no-room panel, telling that the server did not answer.
+    void ShowServerDown();
+    // Whether the cell shows PickedAnswerColor.
+    bool IsMarked(const platform::Widget& cell) const;
     // Question / answer text of an index through the language table, kept per index.
     std::optional<std::string> QuestionTextAt(int index);
     std::optional<std::string> AnswerTextAt(int index);

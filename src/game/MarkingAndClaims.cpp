@@ -2,6 +2,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
 
@@ -32,16 +33,24 @@ void MainGameManager::CheckTicketFor(int answerIndex) {
     for (std::size_t i = 0; i < cells; ++i) {
         if (RandomAnswersList[i] == answerIndex && !IsBlank(*AnswerTicketArray[i])) {
             DisableAllTickets();
-            AnswerTicketArray[i]->button->interactable = true;
+            // An answer thrown again (the server replays the last throw after a rejoin) finds
+            // its cell marked already: it stays off, so no cell is ever counted twice.
+            if (!IsMarked(*AnswerTicketArray[i])) {
+                AnswerTicketArray[i]->button->interactable = true;
+            }
             return;
         }
     }
 }
 
+bool MainGameManager::IsMarked(const Widget& cell) const {
+    return cell.image && cell.image->color == PickedAnswerColor;
+}
+
 int MainGameManager::CountMarked(const std::vector<Widget*>& cells) const {
     int marked = 0;
     for (const Widget* cell : cells) {
-        if (cell->image && cell->image->color == PickedAnswerColor) {
+        if (IsMarked(*cell)) {
             ++marked;
         }
     }
@@ -86,13 +95,13 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
 void MainGameManager::ShowClaimMessage(std::string_view text, platform::Color tint) {
     ClaimValidationScreen->Child(0)->image->color = tint;
     ClaimValidationScreen->SetActive(true);
-    ClaimValidationText->text->text = std::string(text);
+    platform::SetText(*ClaimValidationText, std::string(text));
     scope_.Invoke("HideClaimValidationScreen", 2.0, [this] { HideClaimValidationScreen(); });
 }
 
 void MainGameManager::HideClaimValidationScreen() {
     ClaimValidationScreen->SetActive(false);
-    ClaimValidationText->text->text.clear();
+    platform::SetText(*ClaimValidationText, {});
 }
 
 void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
@@ -141,6 +150,12 @@ platform::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bod
             StoreGrantedPoints(claimResponseInstance.body.user_points);
             SendClaimNotice();
             ShowClaimScreen();
+            break;
+        case backend::Outcome::NotJson:
+            // Not the backend's answer at all: said as an empty one is, and the player may
+            // claim again.
+            SetLoadingText("Server Error");
+            HideLoadingLater(1.0);
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {
@@ -51,16 +52,31 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
     switch (reply.outcome) {
         case backend::Outcome::Refused:
             NoRoomPanel->SetActive(true);
-            NoRoomText->text->text = GetRoomDetailsResponseInstance->message;
+            platform::SetText(*NoRoomText, GetRoomDetailsResponseInstance->message);
             HideLoadingLater(0);
             break;
         case backend::Outcome::Granted:
             StartGame();
             break;
-        default:
-            // "Server Error" was shown by the exchange; any other answer decides nothing.
+        case backend::Outcome::NotJson:
+        case backend::Outcome::NoRecord:
+            // Not the backend's answer at all: said as an empty one is.
+            SetLoadingText("Server Error");
+            HideLoadingLater(1.0);
+            ShowServerDown();
             break;
+        case backend::Outcome::ServerError:
+            ShowServerDown();  // the exchange shows "Server Error" over it for a second
+            break;
+        default:
+            break;  // an answer that decides nothing
     }
+}
+
+void MainGameManager::ShowServerDown() {
+    // Once the loading screen closes the player reads what happened, with the way back.
+    NoRoomPanel->SetActive(true);
+    platform::SetText(*NoRoomText, std::string(kServerDownText));
 }
 
 void MainGameManager::StartGame() {
@@ -75,7 +91,7 @@ void MainGameManager::StartGame() {
     HideLoadingLater(0);
     OnlineUserBox->SetActive(true);
     scope_.Invoke("SetRandomAnswersOnTicket", 1.0, [this] { SetRandomAnswersOnTicket(); });
-    QuestionBoxText->text->text = "0/" + std::to_string(Room().questions.size());
+    platform::SetText(*QuestionBoxText, "0/" + std::to_string(Room().questions.size()));
 }
 
 void MainGameManager::GenerateRandomTickets() {
@@ -113,7 +129,7 @@ void MainGameManager::SetRandomAnswersOnTicket() {
         }
         Widget& label = *cell->Child(0);
         ApplyLanguageFont(label);
-        label.text->text = std::move(*text);
+        platform::SetText(label, std::move(*text));
     }
 }
 

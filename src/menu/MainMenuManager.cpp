@@ -2,36 +2,15 @@
 
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
+#include "engine/widget_text.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::menu {
 
 using backend::VESKA_HOUSIE_API;
 
-MainMenuManager::MainMenuManager(platform::Services& services, const MenuWidgets& w)
-    : LoadingScreen(&w.LoadingScreen),
-      Loader(&w.Loader),
-      LoadingText(&w.LoadingText),
-      StatusScreen(&w.StatusScreen),
-      StatusText(&w.StatusText),
-      ErrorColor(w.ErrorColor),
-      RegisterScreen(&w.RegisterScreen),
-      MainScreen(&w.MainScreen),
-      HowToPlayScreen(&w.HowToPlayScreen),
-      UpdateScreen(&w.UpdateScreen),
-      UsernameInput(&w.UsernameInput),
-      Mobile_Number_Input(&w.Mobile_Number_Input),
-      Paytm_Number_Input(&w.Paytm_Number_Input),
-      TermsCondition(&w.TermsCondition),
-      UserNameLable(&w.UserNameLable),
-      AvailableBalanceText(&w.AvailableBalanceText),
-      ProfileMessageText(w.ProfileMessageText),
-      OneTimeCodeInput(w.OneTimeCodeInput),
-      SponsorImagePanel(&w.SponsorImagePanel),
-      SponsorImageElement(&w.SponsorImageElement),
-      CloseButton(&w.CloseButton),
-      services_(services),
-      scope_(services.scheduler) {}
+MainMenuManager::MainMenuManager(platform::Services& services)
+    : services_(services), scope_(services.scheduler) {}
 
 MainMenuManager::~MainMenuManager() {
     // The push-token manager reaches the menu through Instance; never leave it dangling.
@@ -70,8 +49,13 @@ platform::Task<> MainMenuManager::GetVersionDetailsCo() {
         co_await backend::Exchange<Version_InfoResponse>(
             services_.http, services_.log, services_.prefs, screen_,
             backend::exchanges::GetVersionDetails, std::move(url));
-    if (reply.outcome != backend::Outcome::Granted) {
-        co_return;  // an empty answer hid the overlay; one that is not JSON left it up
+    // No answer, one that is not JSON, or a record with no version in it (an error page of
+    // some other server) says nothing about our version: the player is told and may retry.
+    if (reply.outcome != backend::Outcome::Granted || reply.record->version_code.empty()) {
+        services_.log.Write("#### Version check failed: no version in the answer");
+        HideLoadingScreen();
+        ServerErrorScreen->SetActive(true);
+        co_return;
     }
     Version_InfoResponseInstance = *reply.record;
     // Exact text comparison: "40.0" and "040" are other versions.
@@ -82,6 +66,16 @@ platform::Task<> MainMenuManager::GetVersionDetailsCo() {
     }
 }
 
+void MainMenuManager::OnClickTryAgainButton() {
+    ServerErrorScreen->SetActive(false);
+    CheckVersion();
+}
+
+void MainMenuManager::OnClickQuitButton() {
+    services_.log.Write("Quit");
+    services_.device.Quit();
+}
+
 void MainMenuManager::ShowLoader() {
     HideLoadingScreen();
     Loader->SetActive(true);
@@ -89,7 +83,7 @@ void MainMenuManager::ShowLoader() {
 }
 
 void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor) {
-    StatusText->text->text = std::string(StatusTxt);
+    platform::SetText(*StatusText, std::string(StatusTxt));
     StatusScreen->image->color = StatusColor;
     StatusScreen->SetActive(true);
     Loader->SetActive(false);
@@ -100,6 +94,12 @@ void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Col
 void MainMenuManager::HideLoadingScreen() {
     LoadingScreen->SetActive(false);
     StatusScreen->SetActive(false);
+    SetLoadingDetail({});
+}
+
+void MainMenuManager::SetLoadingDetail(std::string text) {
+    LoadingDetailText->SetActive(!text.empty());
+    platform::SetText(*LoadingDetailText, std::move(text));
 }
 
 void MainMenuManager::HideLoadingScreenIn(double seconds) {
@@ -107,7 +107,7 @@ void MainMenuManager::HideLoadingScreenIn(double seconds) {
 }
 
 void MainMenuManager::SetLoadingText(std::string_view text) {
-    LoadingText->text->text = std::string(text);
+    platform::SetText(*LoadingText, std::string(text));
 }
 
 void MainMenuManager::GoToStore() {

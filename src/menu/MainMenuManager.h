@@ -22,40 +22,10 @@
 
 namespace housie::menu {
 
-// The widgets of the menu scene the controller drives.
-struct MenuWidgets {
-    platform::Widget& LoadingScreen;
-    platform::Widget& Loader;
-    platform::Widget& LoadingText;   // a text label
-    platform::Widget& StatusScreen;  // a panel with an image
-    platform::Widget& StatusText;
-    platform::Color ErrorColor;
-
-    platform::Widget& RegisterScreen;
-    platform::Widget& MainScreen;
-    platform::Widget& HowToPlayScreen;
-    platform::Widget& UpdateScreen;
-
-    platform::Widget& UsernameInput;
-    platform::Widget& Mobile_Number_Input;
-    platform::Widget& Paytm_Number_Input;
-    platform::Widget& TermsCondition;  // a toggle
-    platform::Widget& UserNameLable;
-    platform::Widget& AvailableBalanceText;
-
-    platform::Widget& SponsorImagePanel;
-    platform::Widget& SponsorImageElement;  // an image
-    platform::Widget& CloseButton;
-
-    // On the registration form, for a backend that issues player secrets: the backend's
-    // message when it refuses the form, and the input for the one-time code it sent.
-    platform::Widget* ProfileMessageText = nullptr;  // a text label
-    platform::Widget* OneTimeCodeInput = nullptr;    // a text input, hidden until asked for
-};
-
 class MainMenuManager final : public platform::SceneObject {
   public:
-    MainMenuManager(platform::Services& services, const MenuWidgets& widgets);
+    // The scene sets the widget fields below after construction, before Start.
+    explicit MainMenuManager(platform::Services& services);
     ~MainMenuManager() override;
 
     // Sends a process started here back to the splash scene; otherwise becomes the Instance.
@@ -69,33 +39,41 @@ class MainMenuManager final : public platform::SceneObject {
     static inline MainMenuManager* Instance = nullptr;
 
     // Overlays.
-    platform::Widget* LoadingScreen;
-    platform::Widget* Loader;
-    platform::Widget* LoadingText;
-    platform::Widget* StatusScreen;
-    platform::Widget* StatusText;
-    platform::Color ErrorColor;
+    platform::Widget* LoadingScreen = nullptr;
+    platform::Widget* Loader = nullptr;
+    platform::Widget* LoadingText = nullptr;
+    platform::Widget* StatusScreen = nullptr;
+    platform::Widget* StatusText = nullptr;
+    // Under the loader, shown while it holds text: the server's own words when it refuses
+    // the profile.
+    platform::Widget* LoadingDetailText = nullptr;
+    platform::Color ErrorColor;  // tint of the status panel for validation messages
 
     // Screens.
-    platform::Widget* RegisterScreen;
-    platform::Widget* MainScreen;
-    platform::Widget* HowToPlayScreen;
-    platform::Widget* UpdateScreen;
+    platform::Widget* RegisterScreen = nullptr;
+    platform::Widget* MainScreen = nullptr;
+    platform::Widget* HowToPlayScreen = nullptr;
+    platform::Widget* UpdateScreen = nullptr;
+    // Shown when the version check gets no usable answer: the server is down or is not the
+    // game's backend. It offers to try again or to quit.
+    platform::Widget* ServerErrorScreen = nullptr;
 
     // Profile.
-    platform::Widget* UsernameInput;
-    platform::Widget* Mobile_Number_Input;
-    platform::Widget* Paytm_Number_Input;
-    platform::Widget* TermsCondition;
-    platform::Widget* UserNameLable;
-    platform::Widget* AvailableBalanceText;
-    platform::Widget* ProfileMessageText;  // may be null
-    platform::Widget* OneTimeCodeInput;    // may be null
+    platform::Widget* UsernameInput = nullptr;
+    platform::Widget* Mobile_Number_Input = nullptr;
+    platform::Widget* Paytm_Number_Input = nullptr;
+    platform::Widget* TermsCondition = nullptr;
+    platform::Widget* UserNameLable = nullptr;
+    platform::Widget* AvailableBalanceText = nullptr;
+    // On the registration form, for a backend that issues player secrets: the backend's
+    // message when it refuses the form, and the input for the one-time code it sent.
+    platform::Widget* ProfileMessageText = nullptr;  // a text label
+    platform::Widget* OneTimeCodeInput = nullptr;    // a text input, hidden until asked for
 
     // Sponsor slideshow and music.
-    platform::Widget* SponsorImagePanel;
-    platform::Widget* SponsorImageElement;
-    platform::Widget* CloseButton;
+    platform::Widget* SponsorImagePanel = nullptr;
+    platform::Widget* SponsorImageElement = nullptr;
+    platform::Widget* CloseButton = nullptr;
     std::vector<platform::PicturePtr> SponsorsImageList;  // one slot per logo
     std::vector<platform::ClipPtr> MantraList;            // one slot per music file
     std::size_t CurrentImageIndex = 0;
@@ -116,6 +94,9 @@ class MainMenuManager final : public platform::SceneObject {
 
     // Screens and links (MainMenuManager.cpp).
     void GoToStore();
+    // The server-error screen's buttons: check the version again, or leave the app.
+    void OnClickTryAgainButton();
+    void OnClickQuitButton();
     void OnClickProfileButton();
     void OnClickHowToPlay();
     void OnClickBackFromHowToPlay();
@@ -158,6 +139,7 @@ class MainMenuManager final : public platform::SceneObject {
     void HideLoadingScreen();
     void HideLoadingScreenIn(double seconds);
     void SetLoadingText(std::string_view text);
+    void SetLoadingDetail(std::string text);
 
     void GetSavedProfileData();
     platform::Task<> GetUserDetailsCo(std::string request_body);

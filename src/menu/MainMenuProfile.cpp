@@ -4,6 +4,7 @@
 #include "backend/endpoints.h"
 #include "backend/exchanges.h"
 #include "backend/player_secret.h"
+#include "engine/widget_text.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 
@@ -79,12 +80,12 @@ platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     const shell::CreateOrUpdateProfileResponseData& body =
         CreateOrUpdateProfileResponseInstance.body;
     UsernameInput->input->text = body.user_name;
-    UserNameLable->text->text = body.user_name;
+    platform::SetText(*UserNameLable, body.user_name);
     Mobile_Number_Input->input->text = body.user_mobile;
     GameDataManager::user_id = body.user_id;
     Mobile_Number_Input->input->editable = false;
     Paytm_Number_Input->input->text = body.paytm_number;
-    AvailableBalanceText->text->text = body.user_points;
+    platform::SetText(*AvailableBalanceText, body.user_points);
     services_.prefs.SetString(GameDataManager::UserKey,
                               backend::ToJson(CreateOrUpdateProfileResponseInstance));
     services_.prefs.Save();
@@ -172,7 +173,10 @@ platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) 
     switch (reply.outcome) {
         case Outcome::Refused:
             SetLoadingText("Failed");
-            HideLoadingScreenIn(1.0);
+            // The server's reason ("user_name is too long.") says what to change; it stays
+            // up a little longer than a bare "Failed" so that it can be read, and on the form.
+            SetLoadingDetail(CreateOrUpdateProfileResponseInstance.message);
+            HideLoadingScreenIn(CreateOrUpdateProfileResponseInstance.message.empty() ? 1.0 : 2.5);
             ShowProfileRefusal(*reply.record);
             break;
         case Outcome::Granted:
@@ -188,6 +192,11 @@ platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) 
                 ProfileMessageText->text->text.clear();
             }
             OnLoginSuccess();
+            break;
+        case Outcome::NotJson:
+            // Not an answer of the backend at all: said as an empty one is, not left hanging.
+            SetLoadingText("Server Error");
+            HideLoadingScreenIn(1.0);
             break;
         default:
             break;  // "Server Error" is the exchange's; anything else leaves the loader up

@@ -48,6 +48,9 @@ platform::Task<> MainMenuManager::GetSponsersDataCo() {
             services_.http, services_.log, services_.prefs, screen_,
             backend::exchanges::GetSponsersData, std::move(url));
     if (reply.outcome == Outcome::NotJson) {
+        // Said as an empty answer is; the next press of the entry button asks again.
+        SetLoadingText("Server Error");
+        HideLoadingScreenIn(1.0);
         co_return;
     }
     GetSponserDataResponseInstance = std::move(reply.record);

@@ -8,8 +8,9 @@
 namespace housie::platform {
 
 // The most of one line's text that a log writes out; the rest is replaced by its length. A
-// hostile answer of megabytes must not flood the log file, standard error or memory.
-inline constexpr std::size_t kMaxLoggedTextBytes = 4096;
+// hostile answer of megabytes must not flood the log file, standard error or memory, while the
+// largest real answer (a room of Gujarati questions) is still logged whole.
+inline constexpr std::size_t kMaxLoggedTextBytes = 16 * 1024;
 
 // `text` itself when it fits in `limit` bytes; else its head, cut at a character boundary,
 // followed by "… (N bytes)".

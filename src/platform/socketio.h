@@ -1,8 +1,7 @@
 #pragma once
 // Socket.IO client: one socket per server address, connecting by itself.
-// Handlers run on the client's own I/O thread. Everything may be called from any thread;
-// from a handler (on the I/O thread), Disconnect and the destructor stop all further
-// handlers but cannot wait for the connection to close.
+// Handlers run on the client's own I/O thread. Everything may be called from any thread,
+// from a handler too.
 
 #include <functional>
 #include <memory>
@@ -32,22 +31,31 @@ struct SocketOptions {
     std::string auth;
 };
 
+// How a reconnection went: with Recovered the server restored the session (servers that keep
+// connection state, socket.io 4.6 and later): the socket is still in its rooms and the
+// events sent while the link was down follow, in order, through the handlers.
+enum class Reconnection { Recovered, NewSession };
+
 // The event's first argument as its raw JSON text (an object as `{...}`, a string as
 // `"..."` with its quotes), or nothing when the event came without an argument.
 using EventHandler = std::function<void(const std::optional<std::string>& argument)>;
 
 class ISocket {
   public:
-    // Disconnects; returns promptly and no handler runs after it returns.
+    // Disconnects as Disconnect() does.
     virtual ~ISocket() = default;
     // Registers the one handler of an event name (a later call replaces it).
     virtual void On(std::string event, EventHandler handler) = 0;
-    // Called on the I/O thread after each successful reconnection (not the first connect).
-    virtual void OnReconnect(std::function<void()> hook) = 0;
+    // Called on the I/O thread after each successful reconnection (not the first connect),
+    // before any event of the new connection.
+    virtual void OnReconnect(std::function<void(Reconnection)> hook) = 0;
     // Sends an event whose one argument is `text` as a JSON string. Emits made before the
     // connection is up are kept and delivered in order once it is.
     virtual void Emit(std::string_view event, std::string_view text) = 0;
-    // Closes the connection for good; no handler runs after it returns. Idempotent.
+    // Closes the connection for good and returns within a few milliseconds, whatever the
+    // connection is doing. No handler starts after it returns; a handler already running on
+    // the I/O thread is waited for only briefly (a few milliseconds), so handlers must be
+    // short. The closing handshake finishes on the I/O thread. Idempotent.
     virtual void Disconnect() = 0;
 };
 

@@ -40,8 +40,8 @@
 
 #include "converter/IConverter.h"
 #include "game/MainGameManager.h"
-#include "scenes/GameSceneKit.h"
 #include "scenes/GameSceneParts.h"
+#include "scenes/Kit.h"
 
 namespace housie::scenes {
 
@@ -61,28 +61,29 @@ void BuildTopBar(Widget& root, MainGameManager& m) {
     Widget& bar = kit::Panel(root, "TopBar", At(0, 0, 1080, 150), "top_bar", style::kBrand);
     kit::Button(bar, "MenuButton", At(24, 30, 200, 90), "button_menu", style::kGold, "Menu",
                 style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
-    kit::Text(bar, "Title", At(250, 30, 580, 90), "Housie Quiz", style::kFontTitle, 56,
-              style::kWhite);
+    kit::Label(bar, "Title", At(250, 30, 580, 90), "Housie Quiz", style::kFontTitle, 56,
+               style::kWhite);
     Widget& online = kit::Panel(bar, "OnlineUserBox", At(850, 25, 206, 100), "online_box",
-                                style::kBrandDark, false);
-    kit::Text(online, "Caption", At(0, 4, 206, 36), "Online", style::kFontBody, 28, style::kGold);
+                                style::kBrandDark, kit::Shown::No);
+    kit::Label(online, "Caption", At(0, 4, 206, 36), "Online", style::kFontBody, 28, style::kGold);
     m.OnlineUserBox = &online;
-    m.OnlineUserText = &kit::Text(online, "OnlineUserText", At(0, 40, 206, 56), "0",
-                                  style::kFontTitle, 44, style::kWhite);
+    m.OnlineUserText = &kit::Label(online, "OnlineUserText", At(0, 40, 206, 56), "0",
+                                   style::kFontTitle, 44, style::kWhite);
 }
 
 void BuildQuestionBox(Widget& panel, MainGameManager& m) {
     Widget& box =
         kit::Panel(panel, "QuestionBox", At(40, 180, 1000, 500), "question_panel", style::kWhite);
-    m.QuestionBoxText = &kit::Text(box, "QuestionBoxText", At(24, 16, 260, 64), "0/0",
-                                   style::kFontTitle, 40, style::kBrand, TextAlign::Left);
-    m.Current_QuestionText = &kit::Text(box, "Current_QuestionText", At(30, 90, 940, 250), "",
-                                        m.EnglishFont.c_str(), 46, style::kInk);
-    m.Current_AnswerText = &kit::Text(box, "Current_AnswerText", At(30, 360, 940, 120), "",
-                                      m.EnglishFont.c_str(), 52, style::kGreen);
+    m.QuestionBoxText = &kit::Label(box, "QuestionBoxText", At(24, 16, 260, 64), "0/0",
+                                    style::kFontTitle, 40, style::kBrand, TextAlign::Left);
+    m.Current_QuestionText = &kit::Label(box, "Current_QuestionText", At(30, 90, 940, 250), "",
+                                         m.EnglishFont.c_str(), 46, style::kInk);
+    m.Current_AnswerText = &kit::Label(box, "Current_AnswerText", At(30, 360, 940, 120), "",
+                                       m.EnglishFont.c_str(), 52, style::kGreen);
     Widget& countdown = kit::Panel(box, "CountDownText", At(0, 80, 1000, 420), "countdown_panel",
-                                   style::kWhite, false);
-    countdown.text = style::Label("0", style::kFontTitle, 180, style::kBrand);
+                                   style::kWhite, kit::Shown::No);
+    countdown.text = platform::TextPart{
+        .text = "0", .font = style::kFontTitle, .color = style::kBrand, .size = 180};
     m.CountDownText = &countdown;
 }
 
@@ -97,8 +98,10 @@ void BuildTicket(Widget& panel, MainGameManager& m) {
         const float y = static_cast<float>(line) * 180 + 5;
         Widget& cell = kit::Panel(ticket, "Cell" + std::to_string(i), At(x, y, 240, 170),
                                   "ticket_cell", kCell);
-        cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); }};
-        kit::Text(cell, "Label", Layout::Fill(10), "", m.EnglishFont.c_str(), 34, style::kInk);
+        // Cells are off but for the one thrown answer: dimmed only, so marks stay green.
+        cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); },
+                                           .offLook = platform::OffLook::Dimmed};
+        kit::Label(cell, "Label", Layout::Fill(10), "", m.EnglishFont.c_str(), 34, style::kInk);
         m.AnswerTicketArray[i] = &cell;
     }
     const auto cells = [&m](std::initializer_list<int> indices) {
@@ -129,28 +132,31 @@ void BuildGamePanel(Widget& root, MainGameManager& m) {
 
 void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
     Widget& panel = kit::Panel(root, "NoRoomPanel", Layout::Fill(), "panel_background",
-                               style::kBrandDark, false);
+                               style::kBrandDark, kit::Shown::No);
     m.NoRoomPanel = &panel;
-    m.NoRoomText = &kit::Text(panel, "NoRoomText", At(90, 700, 900, 300), "No game right now",
-                              style::kFontBody, 48, style::kWhite);
+    m.NoRoomText = &kit::Label(panel, "NoRoomText", At(90, 700, 900, 300), "No game right now",
+                               style::kFontBody, 48, style::kWhite);
     kit::Button(panel, "BackToMenuButton", At(290, 1100, 500, 140), "button_menu", style::kGold,
                 "Back to menu", style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
 }
 
+// The claim message sits in the strip below the game's "Claim Prize" button and the claim
+// board's last rule box, so it never covers (or takes the presses of) a button.
 void BuildClaimMessage(Widget& root, MainGameManager& m) {
-    Widget& toast = root.Add("ClaimValidationScreen", At(90, 1740, 900, 140));
+    Widget& toast = root.Add("ClaimValidationScreen", At(40, 1836, 1000, 78));
     toast.SetActive(false);
     kit::Panel(toast, "Background", Layout::Fill(), "toast", style::kRed);
     m.ClaimValidationScreen = &toast;
-    m.ClaimValidationText = &kit::Text(toast, "ClaimValidationText", Layout::Fill(16), "",
-                                       style::kFontBody, 40, style::kWhite);
+    m.ClaimValidationText = &kit::Label(toast, "ClaimValidationText", Layout::Fill(8), "",
+                                        style::kFontBody, 38, style::kWhite);
 }
 
 void BuildExitDialog(Widget& root, MainGameManager& m) {
-    Widget& screen = kit::Panel(root, "ExitScreen", Layout::Fill(), "shade", style::kShade, false);
+    Widget& screen =
+        kit::Panel(root, "ExitScreen", Layout::Fill(), "shade", style::kShade, kit::Shown::No);
     Widget& dialog = kit::Panel(screen, "Dialog", At(140, 700, 800, 460), "dialog", style::kWhite);
-    kit::Text(dialog, "Message", At(40, 40, 720, 200), "Do you want to exit the game?",
-              style::kFontBody, 46, style::kInk);
+    kit::Label(dialog, "Message", At(40, 40, 720, 200), "Do you want to exit the game?",
+               style::kFontBody, 46, style::kInk);
     kit::Button(dialog, "YesButton", At(60, 300, 300, 120), "button_yes", style::kGreen, "Yes",
                 style::kWhite, [&m] { m.OnClickExitYes(); });
     kit::Button(dialog, "NoButton", At(440, 300, 300, 120), "button_no", style::kRed, "No",
@@ -161,9 +167,10 @@ void BuildExitDialog(Widget& root, MainGameManager& m) {
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
                                 platform::Color::Hex(0x2B1055, 0.92F));
-    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold);
-    m.LoadingText = &kit::Text(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
-                               style::kFontBody, 48, style::kWhite);
+    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold)
+        .image->spin = true;
+    m.LoadingText = &kit::Label(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
+                                style::kFontBody, 48, style::kWhite);
     m.LoadingScreen = &screen;
 }
 

@@ -1,6 +1,6 @@
 #include "game/MainGameManager.h"
-#include "scenes/GameSceneKit.h"
 #include "scenes/GameSceneParts.h"
+#include "scenes/Kit.h"
 
 namespace housie::scenes {
 
@@ -15,14 +15,16 @@ namespace {
 constexpr float kNameRow = 36;
 
 // A winner-name list: list / viewport / container, whose first child is the hidden name label
-// that every name is copied from.
+// that every name is copied from. The viewport clips the names to the list's box, and the
+// player scrolls through a longer list with a drag or the wheel.
 enum class TemplateLabel { On, Off };
 Widget& NameList(Widget& box, Layout layout, TemplateLabel label) {
     Widget& list = box.Add("Winners", layout);
     Widget& viewport = list.Add("Viewport", Layout::Fill());
+    viewport.scroll = platform::ScrollPart{};
     Widget& container = viewport.Add("Names", Layout::Fill());
-    Widget& name = kit::Text(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
-                             style::kFontBody, 28, style::kInk, TextAlign::Left);
+    Widget& name = kit::Label(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
+                              style::kFontBody, 28, style::kInk, TextAlign::Left);
     name.text->enabled = label == TemplateLabel::On;
     name.SetActive(false);
     return list;
@@ -32,21 +34,21 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     Widget& box = kit::Panel(board, "RuleBox" + std::to_string(rule), At(30, y, 1020, 250),
                              "rule_box", style::kWhite);
     // The child order is what the board fills: 0 name, 2 points, 3 claim, 4/5 limit, 7 claims.
-    kit::Text(box, "RuleName", At(20, 10, 560, 60),
-              m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 40,
-              style::kBrand, TextAlign::Left);
-    kit::Text(box, "PointsCaption", At(600, 10, 160, 60), "Points", style::kFontBody, 30,
-              style::kGrey);
-    kit::Text(box, "RulePoints", At(760, 10, 240, 60), "", style::kFontTitle, 40, style::kInk);
+    kit::Label(box, "RuleName", At(20, 10, 560, 60),
+               m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 40,
+               style::kBrand, TextAlign::Left);
+    kit::Label(box, "PointsCaption", At(600, 10, 160, 60), "Points", style::kFontBody, 30,
+               style::kGrey);
+    kit::Label(box, "RulePoints", At(760, 10, 240, 60), "", style::kFontTitle, 40, style::kInk);
     kit::Button(box, "ClaimButton", At(760, 165, 240, 76), "button_claim", style::kGold, "Claim",
                 style::kBrandDark, [&m, rule] { m.RequestClaimForSelectedRules(rule); });
-    kit::Text(box, "LimitCaption", At(20, 80, 300, 50), "", style::kFontBody, 30, style::kGrey,
-              TextAlign::Left);
-    kit::Text(box, "LimitValue", At(320, 80, 120, 50), "", style::kFontTitle, 34, style::kInk);
-    kit::Text(box, "ClaimedCaption", At(460, 80, 160, 50), "Claimed", style::kFontBody, 30,
-              style::kGrey);
-    kit::Text(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
-    NameList(box, At(20, 140, 720, 100), TemplateLabel::On);
+    kit::Label(box, "LimitCaption", At(20, 80, 300, 50), "", style::kFontBody, 30, style::kGrey,
+               TextAlign::Left);
+    kit::Label(box, "LimitValue", At(320, 80, 120, 50), "", style::kFontTitle, 34, style::kInk);
+    kit::Label(box, "ClaimedCaption", At(460, 80, 160, 50), "Claimed", style::kFontBody, 30,
+               style::kGrey);
+    kit::Label(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
+    NameList(box, At(20, 140, 720, 3 * kNameRow), TemplateLabel::On);
     box.SetActive(false);
     return box;
 }
@@ -54,11 +56,11 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
 Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
     Widget& box = kit::Panel(screen, "RuleBox" + std::to_string(rule), At(30, y, 1020, 215),
                              "rule_box", style::kWhite);
-    kit::Text(box, "RuleName", At(20, 10, 980, 56),
-              m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
-              style::kBrand, TextAlign::Left);
+    kit::Label(box, "RuleName", At(20, 10, 980, 56),
+               m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
+               style::kBrand, TextAlign::Left);
     // The game-over screen switches each name's label on itself.
-    NameList(box, At(20, 70, 980, 135), TemplateLabel::Off);
+    NameList(box, At(20, 70, 980, 4 * kNameRow), TemplateLabel::Off);
     box.SetActive(false);
     return box;
 }
@@ -67,9 +69,9 @@ Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
 
 void BuildClaimBoard(Widget& root, MainGameManager& m) {
     Widget& board = kit::Panel(root, "WinnerClaimScreen", Layout::Fill(), "panel_background",
-                               style::kBrandDark, false);
-    kit::Text(board, "Title", At(40, 40, 800, 100), "Claim Board", style::kFontTitle, 60,
-              style::kGold, TextAlign::Left);
+                               style::kBrandDark, kit::Shown::No);
+    kit::Label(board, "Title", At(40, 40, 800, 100), "Claim Board", style::kFontTitle, 60,
+               style::kGold, TextAlign::Left);
     kit::Button(board, "CloseButton", At(900, 40, 140, 100), "button_close", style::kRed, "X",
                 style::kWhite, [&m] { m.HideClaimScreen(); });
     for (int r = 1; r <= game::kRuleCount; ++r) {
@@ -80,11 +82,11 @@ void BuildClaimBoard(Widget& root, MainGameManager& m) {
 
 void BuildGameOverScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "GameOverScreen", Layout::Fill(), "game_over_background",
-                                style::kBrandDark, false);
-    kit::Text(screen, "Title", At(40, 60, 1000, 120), "Game Over", style::kFontTitle, 80,
-              style::kGold);
-    kit::Text(screen, "Subtitle", At(40, 180, 1000, 60), "Winners", style::kFontBody, 40,
-              style::kWhite);
+                                style::kBrandDark, kit::Shown::No);
+    kit::Label(screen, "Title", At(40, 60, 1000, 120), "Game Over", style::kFontTitle, 80,
+               style::kGold);
+    kit::Label(screen, "Subtitle", At(40, 180, 1000, 60), "Winners", style::kFontBody, 40,
+               style::kWhite);
     for (int r = 1; r <= game::kRuleCount; ++r) {
         m.RuleBoxesGameOver[r - 1] =
             &WinnerBox(screen, r, 260 + static_cast<float>(r - 1) * 230, m);

@@ -1,7 +1,5 @@
 #pragma once
-// The look shared by the scenes: colours, fonts and label helpers.
-
-#include <string>
+// The look shared by the scenes: colours and fonts.
 
 #include "engine/ui.h"
 
@@ -22,11 +20,5 @@ inline constexpr Color kGrey = Color::Hex(0x9E9E9E);
 // Latin text; the two Indic fonts come from the converter's font names.
 inline constexpr const char* kFontBody = "NotoSans-Regular";
 inline constexpr const char* kFontTitle = "NotoSans-Bold";
-
-inline platform::TextPart Label(std::string text, const char* font, float size, Color color,
-                                platform::TextAlign align = platform::TextAlign::Center) {
-    return platform::TextPart{
-        .text = std::move(text), .font = font, .color = color, .size = size, .align = align};
-}
 
 }  // namespace housie::scenes::style

@@ -45,6 +45,9 @@ TEST(SettingsTest, BadInputNamesTheFlag) {
         {{"--push", "maybe"}, "--push takes available or unavailable"},
         {{"--http-timeout", "0"}, "--http-timeout needs a number of seconds"},
         {{"stray"}, "unexpected argument \"stray\""},
+        {{"--games", "-1"}, "--games needs a whole number"},
+        {{"--window-size", "540"}, "--window-size takes WIDTHxHEIGHT"},
+        {{"--window-size", "10x10"}, "--window-size takes WIDTHxHEIGHT"},
         {{}, "(from HOUSIE_SECONDS)"},
     };
     for (const auto& [args, message] : cases) {
@@ -54,12 +57,23 @@ TEST(SettingsTest, BadInputNamesTheFlag) {
     }
 }
 
+TEST(SettingsTest, GamesWindowSizeAndTheShortHelpFlag) {
+    FakeEnv() = {{"HOUSIE_GAMES", "2"}};
+    auto s = ParseSettings({"--window-size", "540x960", "-h"}, Lookup);
+    ASSERT_TRUE(s.ok()) << s.error().message;
+    EXPECT_EQ(s->games, 2);
+    EXPECT_EQ(s->windowWidth, 540);
+    EXPECT_EQ(s->windowHeight, 960);
+    EXPECT_TRUE(s->help);
+}
+
 TEST(SettingsTest, HelpListsEveryFlagWithItsVariable) {
     const std::string help = HelpText();
     for (const char* flag :
          {"--base-url URL", "--socket-url", "--know-more-url", "--support-url", "--video-url",
           "--privacy-url", "--store-url", "--data-dir DIR", "--headless", "--log FILE",
-          "--seconds S", "--screenshots DIR", "HOUSIE_BASE_URL"}) {
+          "--seconds S", "--screenshots DIR", "HOUSIE_BASE_URL", "--games N", "--window-size WxH",
+          "default: http://127.0.0.1:3000", "default: 4; env HOUSIE_SOCKET_PROTOCOL"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "converter/IConverter.h"
 #include "converter/TesvoConstants.h"
 #include "converter/UnicodeConverter.h"
+#include "converter/Utf.h"
 #include "converter/font/LoadFont.h"
 #include "converter/syllable/Syllable.h"
 
@@ -95,22 +100,60 @@ TEST_F(ConverterTest, SyllablesOfMoreThanFortyCodesAreWhole) {
     EXPECT_EQ(out.find(u'?'), std::u16string::npos);
 }
 
-TEST_F(ConverterTest, EntriesOfManyGlyphsGrowTheOutput) {
-    // A font whose KA draws eight glyphs: sixteen codes for two input units.
+// Gujarati tables with nothing but the given one-character glyph-map entries.
+std::shared_ptr<LoadFont> GujaratiMapping(
+    const std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>>& entries) {
     auto tables = std::make_shared<LoadFont>();
     auto& f = tables->font[TesvoConstants::Lang_Gujarati];
     f.COMPLETIONGLYPH = 0xC9;
-    f.NoOfGlyphMap = 1;
-    f.glyphMap.resize(1);
-    f.glyphMap[0].lhslen = 1;
-    f.glyphMap[0].LHS = {0x15};
-    f.glyphMap[0].rhslen = 8;
-    f.glyphMap[0].RHS = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48};
+    for (const auto& [offset, codes] : entries) {
+        EightBitConverter::GlyphMap e;
+        e.lhslen = 1;
+        e.LHS = {offset};
+        e.rhslen = static_cast<std::uint8_t>(codes.size());
+        e.RHS = codes;
+        f.glyphMap.push_back(e);
+    }
+    f.NoOfGlyphMap = static_cast<std::int32_t>(f.glyphMap.size());
+    return tables;
+}
+
+std::string Utf8(std::u16string_view units) {
+    std::string out;
+    EightBitConverter::AppendUtf8(units, out);
+    return out;
+}
+
+TEST(ConverterTablesTest, EntriesOfManyGlyphsGrowTheOutput) {
+    // A font whose KA draws eight glyphs: sixteen codes for two input units.
     UnicodeConverter c;
-    c.InitializeWith(std::make_unique<Syllable>(tables));
+    c.InitializeWith(std::make_unique<Syllable>(
+        GujaratiMapping({{0x15, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48}}})));
     const std::u16string out = c.ConvertUtf16(u"\u0A95\u0A95", TesvoConstants::Lang_Gujarati);
     const std::u16string eight = u"\u0141\u0142\u0143\u0144\u0145\u0146\u0147\u0148";
     EXPECT_EQ(out, eight + eight);
+    EXPECT_EQ(c.Convert("\u0A95\u0A95", TesvoConstants::Lang_Gujarati), Utf8(eight + eight));
+}
+
+TEST(ConverterTablesTest, SurrogateCodesInUtf8AreWhatTheUtf16ResultEncodesTo) {
+    // KA and KHA draw the two halves of one surrogate pair (no real font does): the UTF-8
+    // front end pairs them across syllables, as encoding the whole UTF-16 result would.
+    UnicodeConverter c;
+    c.InitializeWith(
+        std::make_unique<Syllable>(GujaratiMapping({{0x15, {0xD83D}}, {0x16, {0xDE00}}})));
+    const int gu = TesvoConstants::Lang_Gujarati;
+    ASSERT_EQ(c.ConvertUtf16(u"\u0A95\u0A96", gu), u"\xD83D\xDE00");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\u0A95\u0A96", "\U0001F600"},
+        {"\u0A95\u200C\u0A96", "\U0001F600"},  // the dropped non-joiner leaves them adjacent
+        {"\u0A95", "\uFFFD"},
+        {"\u0A95 \u0A96", "\uFFFD \uFFFD"},
+        {"\u0A96\u0A95", "\uFFFD\uFFFD"},
+        {"\u0A95\u0A95\u0A96", "\uFFFD\U0001F600"},
+    };
+    for (const auto& [in, expected] : cases) {
+        EXPECT_EQ(c.Convert(in, gu), expected) << testing::PrintToString(in);
+    }
 }
 
 TEST_F(ConverterTest, EveryLanguageIdentifierConverts) {

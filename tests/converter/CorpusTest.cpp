@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,12 @@ std::vector<std::u16string> ReadLines(const Corpus& c) {
         lines.push_back(std::move(units));
     }
     return lines;
+}
+
+std::string Utf8(std::u16string_view units) {
+    std::string out;
+    EightBitConverter::AppendUtf8(units, out);
+    return out;
 }
 
 // The characters that a glyph-map entry of one character maps on its own.
@@ -128,17 +135,23 @@ TEST_P(CorpusTest, ConvertsEveryLine) {
     const std::size_t step = lines.size() > 20000 ? 7 : 1;
     std::map<char16_t, int> unmapped;
     std::size_t mismatches = 0;
+    std::size_t utf8Mismatches = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string out = indexed.ConvertUtf16(lines[i], c.lang);
         if (i % step == 0 && out != tableOrder.ConvertUtf16(lines[i], c.lang) &&
             ++mismatches <= 5) {
             ADD_FAILURE() << "indexed and table-order search differ on line " << i + 1;
         }
+        // The UTF-8 front end works on the bytes themselves and must agree with this one.
+        if (indexed.Convert(Utf8(lines[i]), c.lang) != Utf8(out) && ++utf8Mismatches <= 5) {
+            ADD_FAILURE() << "UTF-8 and UTF-16 conversion differ on line " << i + 1;
+        }
         if (out.find(u'?') != std::u16string::npos) {
             CollectUnmapped(probe, lines[i], c.lang, base, unmapped);
         }
     }
     EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(utf8Mismatches, 0u);
 
     std::vector<std::pair<char16_t, int>> report(unmapped.begin(), unmapped.end());
     std::sort(report.begin(), report.end(),

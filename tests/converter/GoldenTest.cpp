@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include "GoldenFile.h"
 #include "converter/UnicodeConverter.h"
 #include "converter/font/FontLoader.h"
+#include "converter/syllable/CharClasses.h"
 #include "converter/syllable/Syllable.h"
 
 namespace housie::converter_test {
 namespace {
 
+namespace classes = EightBitConverter::classes;
 using EightBitConverter::FontLoader;
 using EightBitConverter::Syllable;
 using EightBitConverter::UnicodeConverter;
@@ -70,6 +76,51 @@ TEST(GoldenTest, SyllableParsing) {
         const int got = line.fields[0] == "DV" ? syl.parseSyllable_DV(input, maxSize, 0)
                                                : syl.parseSyllable_DFLT(input, maxSize, 0);
         EXPECT_EQ(got, expected) << "input " << Describe(input);
+    }
+}
+
+// The front end parses stretches of 7-bit offsets; over any in-block buffer that must give what
+// the parsers over UTF-16 units give. All pairs, then random longer buffers drawn mostly from
+// classed offsets, for Devanagari, Gujarati and Tamil (whose visarga-PA pair is special).
+TEST(GoldenTest, OffsetParsersAgreeWithTheUnitParsers) {
+    FontLoader::loadfont();
+    const Syllable syl;
+    std::mt19937 random(12345);
+    const std::uint8_t common[] = {0x02, 0x03, 0x05, 0x06, 0x15, 0x16, 0x2A, 0x30,
+                                   0x38, 0x3C, 0x3E, 0x3F, 0x41, 0x45, 0x49, 0x4D,
+                                   0x4F, 0x56, 0x58, 0x70, 0x72, 0x00, 0x50, 0x64};
+    for (const char16_t block : {char16_t{0x0900}, char16_t{0x0A80}, char16_t{0x0B80}}) {
+        SCOPED_TRACE(static_cast<int>(block));
+        const bool dv = block == 0x0900;
+        auto check = [&](const std::vector<std::uint8_t>& x) {
+            std::u16string units;
+            for (const std::uint8_t o : x) {
+                units.push_back(static_cast<char16_t>(block | o));
+            }
+            for (int maxSize = 1; maxSize <= static_cast<int>(x.size()); ++maxSize) {
+                const int want = dv ? syl.parseSyllable_DV(units, maxSize, 0)
+                                    : syl.parseSyllable_DFLT(units, maxSize, 0);
+                const int got = dv ? classes::ParseDevanagari(x.data(), maxSize)
+                                   : classes::ParseGeneric(x.data(), maxSize, block == 0x0B80);
+                if (got != want) {
+                    ADD_FAILURE() << "offsets " << Describe(units) << " max " << maxSize;
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int a = 0; a < 128; ++a) {
+            for (int b = 0; b < 128; ++b) {
+                ASSERT_TRUE(check({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)}));
+            }
+        }
+        for (int n = 0; n < 20000; ++n) {
+            std::vector<std::uint8_t> x(1 + random() % 8);
+            for (auto& o : x) {
+                o = random() % 4 == 0 ? random() % 128 : common[random() % std::size(common)];
+            }
+            ASSERT_TRUE(check(x));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "adapters/fake/fake_platform.h"
 
 namespace housie {
@@ -43,6 +45,21 @@ TEST_F(WidgetTest, PressesReachTheTopmostWidgetAndNotWhatItCovers) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, APressOnAButtonThatCannotBePressedIsAnsweredWithAShortShake) {
+    platform::ButtonPart& button = *p.Get("button").button;
+    button.interactable = false;
+    p.Press(p.Get("button"));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(button.refusedAt.has_value());
+    EXPECT_EQ(*button.refusedAt, p.engine.Time().now);  // the frame of the press
+    const platform::Micros at = *button.refusedAt;
+    EXPECT_EQ(platform::RefusalShake(button, at), 0);
+    EXPECT_GT(std::abs(platform::RefusalShake(button, at + platform::kRefusalShake / 12)), 10);
+    p.RunFor(0.4);
+    EXPECT_EQ(platform::RefusalShake(button, p.engine.Time().now), 0);  // over after 0.4 s
+    EXPECT_EQ(platform::RefusalShake(*p.Get("button").button, at - platform::Micros(1)), 0);
+}
+
 TEST_F(WidgetTest, TypingGoesToTheFocusedInputWithinItsLimit) {
     p.Type("ignored");
     EXPECT_EQ(p.Get("input").input->text, "");
@@ -69,6 +86,29 @@ TEST_F(WidgetTest, CopiesAndRemovalsAtTheEndOfTheFrame) {
     p.Frame();
     EXPECT_EQ(root.ChildCount(), before - 1);
     EXPECT_EQ(root.Child(before), nullptr);
+}
+
+TEST(WidgetSweepTest, RemovesMarkedWidgetsAtAnyDepthAndAgainAfterASweep) {
+    Widget root("root");
+    Widget& deep = root.Add("a").Add("b");
+    deep.Add("c1");
+    deep.Add("c2");
+    Widget& other = root.Add("other");
+    other.Add("kept");
+    deep.Child(0)->Destroy();
+    root.SweepDestroyed();
+    ASSERT_EQ(deep.ChildCount(), 1U);
+    EXPECT_EQ(deep.Child(0)->Name(), "c2");
+    EXPECT_EQ(other.ChildCount(), 1U);
+    // A second removal under the same branch is seen too, and so is a widget added already
+    // marked.
+    deep.Child(0)->Destroy();
+    auto marked = std::make_unique<Widget>("marked");
+    marked->Destroy();
+    other.Add(std::move(marked));
+    root.SweepDestroyed();
+    EXPECT_EQ(deep.ChildCount(), 0U);
+    EXPECT_EQ(other.ChildCount(), 1U);
 }
 
 TEST(LayoutTest, AnchorsAndOffsetsResolveInTheParent) {

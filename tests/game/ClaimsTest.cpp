@@ -33,6 +33,7 @@ TEST_F(GameTest, MarksMakeRulesClaimableAtTheirThresholds) {
         const char* what;
         std::vector<int> marks;
         std::vector<int> rules;
+        int counted = -1;  // -1: every press counts
     };
     const Case cases[] = {
         {"four marks", {1, 2, 3, 4}, {}},
@@ -43,8 +44,8 @@ TEST_F(GameTest, MarksMakeRulesClaimableAtTheirThresholds) {
         {"the bottom two lines", {12, 13, 15, 16, 17, 19}, {1, 4}},
         {"two corners", {1, 3}, {}},
         {"three corners, not four", {1, 16, 19}, {5}},
-        // Presses count, cells do not: five presses on two cells.
-        {"a cell pressed again", {8, 8, 8, 9, 9}, {1}},
+        // An answer thrown again leaves its marked cell off: five throws mark two cells.
+        {"answers thrown again", {8, 8, 8, 9, 9}, {}, 2},
         {"the full house", kAllAnswerCells, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
@@ -53,7 +54,8 @@ TEST_F(GameTest, MarksMakeRulesClaimableAtTheirThresholds) {
         for (int cell : c.marks) {
             Mark(cell);
         }
-        EXPECT_EQ(Game().AnswerCounter, static_cast<int>(c.marks.size()));
+        EXPECT_EQ(Game().AnswerCounter,
+                  c.counted < 0 ? static_cast<int>(c.marks.size()) : c.counted);
         EXPECT_EQ(Claimable(Game()), c.rules);
     }
 }
@@ -68,11 +70,64 @@ TEST_F(GameTest, RuleOneKeepsTheFifthPressesQuestionOthersFollowTheLatest) {
     EXPECT_EQ(TextOf(g.Current_AnswerText), "Answer 6");
     Mark(7);  // the top two lines are complete now
     EXPECT_EQ(g.ClaimValidationInfoInstance[1].ClaimedQuestionID, "q7");
-    Mark(3);  // still complete: recorded again with this question
-    EXPECT_EQ(g.ClaimValidationInfoInstance[1].ClaimedQuestionID, "q3");
+    Mark(8);  // a mark elsewhere: still complete, recorded again with this question
+    EXPECT_EQ(g.ClaimValidationInfoInstance[1].ClaimedQuestionID, "q8");
     EXPECT_EQ(g.ClaimValidationInfoInstance[0].ClaimedQuestionID, "q6");
     EXPECT_EQ(Cell(7).image->color, g.PickedAnswerColor);
     EXPECT_FALSE(Cell(7).button->interactable);
+}
+
+TEST_F(GameTest, AMarkedCellTakesNoSecondPressNorAReplayedAnswer) {
+    StartGame();
+    Mark(8);
+    p.Press(Cell(8));  // the same answer still current
+    EXPECT_EQ(Game().AnswerCounter, 1);
+    ThrowAnswer(8);  // replayed after a rejoin
+    p.Frame();
+    EXPECT_FALSE(Cell(8).button->interactable);
+    p.Press(Cell(8));
+    EXPECT_EQ(Game().AnswerCounter, 1);
+    ThrowAnswer(9);  // the next new answer is pressable as ever
+    p.Frame();
+    EXPECT_TRUE(Cell(9).button->interactable);
+}
+
+TEST_F(GameTest, TheTicketCheckLooksForTheAnswerThatAskedForIt) {
+    StartGame();
+    // The answer for cell 3 and, before the main thread runs its check, the next question
+    // (which moves the shared answer index on to 19).
+    ThrowAnswer(3);
+    ThrowQuestion(19, 1);
+    p.Frame();
+    EXPECT_TRUE(Cell(3).button->interactable);
+    EXPECT_FALSE(Cell(19).button->interactable);
+}
+
+TEST_F(GameTest, AClaimCarriesTheQuestionAtWhichItsPatternWasCompleted) {
+    StartGame();
+    MarkMiddleLine();  // complete at question q11
+    ThrowQuestion(20, 4);
+    ThrowAnswer(20);
+    p.Frame();
+    Game().RequestClaimForSelectedRules(3);
+    p.Frame();
+    const auto claims = p.http.RequestsTo(ClaimUrl());
+    ASSERT_EQ(claims.size(), 1U);
+    EXPECT_NE(claims[0].body.find(R"("q_id":"q11")"), std::string::npos) << claims[0].body;
+}
+
+TEST_F(GameTest, TheClaimMessageCoversNoButton) {
+    StartGame();
+    const platform::Rect toast = Game().ClaimValidationScreen->ScreenRect();
+    const auto overlaps = [&](const platform::Rect& r) {
+        return toast.x < r.x + r.w && r.x < toast.x + toast.w && toast.y < r.y + r.h &&
+               r.y < toast.y + toast.h;
+    };
+    EXPECT_FALSE(overlaps(p.Get("MainGamePanel/ClaimButton").ScreenRect()));
+    for (platform::Widget* box : Game().RuleBoxes) {
+        EXPECT_FALSE(overlaps(box->Find("ClaimButton")->ScreenRect())) << box->Name();
+    }
+    EXPECT_FALSE(overlaps(p.Get("WinnerClaimScreen/CloseButton").ScreenRect()));
 }
 
 TEST_F(GameTest, AClaimTheTicketDoesNotSupportIsRefusedOnTheSpot) {
@@ -217,6 +272,22 @@ TEST_F(GameTest, AMissingOrBrokenProfileDoesNotStopTheGrantedClaim) {
         EXPECT_EQ(Emitted("checkallowclaimuser").size(), 1U);
         EXPECT_TRUE(Game().WinnerClaimScreen->ActiveSelf());
     }
+}
+
+TEST_F(GameTest, AClaimAnswerThatIsNotJsonSaysServerErrorAndClosesTheLoadingScreen) {
+    p.http.AnswerInTurn(ClaimUrl(), {"<html>500</html>", kMiddleLineGranted});
+    p.http.Answer(ClaimListUrl(), R"({"body":[]})");
+    StartGame();
+    MarkMiddleLine();
+    MainGameManager& g = Game();
+    g.RequestClaimForSelectedRules(3);
+    p.Frame();
+    EXPECT_EQ(TextOf(g.LoadingText), "Server Error");
+    p.RunFor(1.0);
+    EXPECT_FALSE(g.LoadingScreen->ActiveSelf());
+    g.RequestClaimForSelectedRules(3);  // nothing was lost: the claim can be made again
+    p.Frame();
+    EXPECT_TRUE(g.IsClaimedOnce);
 }
 
 TEST_F(GameTest, AnUndecidedClaimAnswerLetsThePlayerOut) {

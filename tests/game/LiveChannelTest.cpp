@@ -7,7 +7,7 @@
 namespace housie::game::testing {
 namespace {
 
-TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
+TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterANewSession) {
     shell::GameDataManager::user_id = "42";
     p.http.Answer(RoomUrl(), RoomJson({}));
     p.random.Queue(kBlanks);
@@ -30,6 +30,13 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterAReconnect) {
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
     EXPECT_TRUE(p.log.Has("#### Reconnected: joining the room again"));
+    // A recovered session is still in the room: no join goes out.
+    std::thread recovered(
+        [socket = p.sockets.Last()] { socket->FireReconnect(platform::Reconnection::Recovered); });
+    recovered.join();
+    p.Frame();
+    EXPECT_EQ(Emitted("joinuser").size(), 2u);
+    EXPECT_TRUE(p.log.Has("#### Reconnected: session recovered"));
 }
 
 TEST_F(GameTest, AKeptPlayerSecretGoesInTheHandshakeAndWithTheGamesRequests) {

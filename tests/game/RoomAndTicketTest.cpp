@@ -157,15 +157,17 @@ TEST_F(GameTest, AnOpenRoomStartsTheGame) {
 TEST_F(GameTest, ARoomThatFailsNeverOpensTheLiveChannel) {
     struct Case {
         std::string answer;
-        bool noRoomPanel;
+        std::string noRoomText;  // empty: the no-room panel stays hidden
         std::string loadingText;
         bool loadingHidden;  // after two seconds
     };
+    const std::string down(kServerDownText);
     const Case cases[] = {
-        {"", false, "Server Error", true},
-        {R"({"error":"true","message":"No game is running"})", true, "Loading...", true},
-        {R"({"error":"maybe"})", false, "Loading...", false},
-        {"<html>", false, "Loading...", false},
+        {"", down, "Server Error", true},
+        {R"({"error":"true","message":"No game is running"})", "No game is running", "Loading...",
+         true},
+        {R"({"error":"maybe"})", "", "Loading...", false},
+        {"<html>", down, "Server Error", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -175,9 +177,9 @@ TEST_F(GameTest, ARoomThatFailsNeverOpensTheLiveChannel) {
         MainGameManager& g = Game();
         EXPECT_EQ(p.sockets.Created(), 0U);
         EXPECT_FALSE(g.MainGamePanel->ActiveSelf());
-        EXPECT_EQ(g.NoRoomPanel->ActiveSelf(), c.noRoomPanel);
-        if (c.noRoomPanel) {
-            EXPECT_EQ(TextOf(g.NoRoomText), "No game is running");
+        EXPECT_EQ(g.NoRoomPanel->ActiveSelf(), !c.noRoomText.empty());
+        if (!c.noRoomText.empty()) {
+            EXPECT_EQ(TextOf(g.NoRoomText), c.noRoomText);
         }
         EXPECT_EQ(TextOf(g.LoadingText), c.loadingText);
         EXPECT_EQ(g.LoadingScreen->ActiveSelf(), !c.loadingHidden);

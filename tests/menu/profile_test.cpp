@@ -240,8 +240,13 @@ TEST_F(ProfileTest, ARefusedOrEmptyRegistrationKeepsTheForm) {
     FillForm(kMobile, "9123456780");
     w.p.Press(w.W("RegisterScreen/GoButton"));
     EXPECT_EQ(w.Text("LoadingScreen/Loader/LoadingText"), "Failed");
-    w.p.RunFor(1.0);
+    // The server's reason under it, up long enough to be read.
+    EXPECT_EQ(w.Text("LoadingScreen/LoadingDetailText"), "taken");
+    w.p.RunFor(2.4);
+    EXPECT_TRUE(w.Shown("LoadingScreen/LoadingDetailText"));
+    w.p.RunFor(0.1);
     EXPECT_FALSE(w.Shown("LoadingScreen"));
+    EXPECT_EQ(w.Text("LoadingScreen/LoadingDetailText"), "");
     EXPECT_TRUE(w.Shown("RegisterScreen"));
     EXPECT_EQ(w.Input("RegisterScreen/Paytm_Number_Input"), "9123456780");
 

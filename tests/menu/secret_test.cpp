@@ -119,10 +119,10 @@ TEST_F(SecretTest, ACodeRequestShowsTheMessageAndTheCodeGoesWithTheForm) {
     EXPECT_EQ(w.Text("LoadingScreen/Loader/LoadingText"), "Failed");
     EXPECT_EQ(w.Text("RegisterScreen/ProfileMessageText"), "Name is required.");
     EXPECT_FALSE(w.Shown("RegisterScreen/OneTimeCodeInput"));
-    w.p.RunFor(1.0);
+    w.p.RunFor(2.5);  // a refusal with a reason stays up long enough to be read
 
     w.p.Press(w.W("RegisterScreen/GoButton"));
-    w.p.RunFor(1.0);
+    w.p.RunFor(2.5);
     EXPECT_EQ(w.Text("RegisterScreen/ProfileMessageText"), "Enter the one-time code sent to it.");
     ASSERT_TRUE(w.Shown("RegisterScreen/OneTimeCodeInput"));
     EXPECT_TRUE(w.Shown("RegisterScreen"));

@@ -320,5 +320,16 @@ TEST_F(SponsorTest, AnEmptySponsorAnswerEndsTheFetchesForThisVisit) {
     EXPECT_EQ(w.p.http.RequestsTo(url).size(), 1U);
 }
 
+TEST_F(SponsorTest, ASponsorAnswerThatIsNotJsonSaysServerErrorAndMayBeAskedAgain) {
+    const std::string& url = VESKA_HOUSIE_API::GET_SPONSER_DATA;
+    w.p.http.Answer(url, "<html>Bad Gateway</html>");
+    Enter();
+    EXPECT_EQ(w.Text("LoadingScreen/Loader/LoadingText"), "Server Error");
+    w.p.RunFor(1.0);
+    EXPECT_FALSE(w.Shown("LoadingScreen"));
+    Enter();  // the record is as it was: the next press asks again
+    EXPECT_EQ(w.p.http.RequestsTo(url).size(), 2U);
+}
+
 }  // namespace
 }  // namespace housie::menutest

@@ -32,25 +32,47 @@ TEST(VersionCheckTest, NumbersFromTheBackendKeepTheirText) {
     EXPECT_TRUE(same.Shown("RegisterScreen"));
 }
 
-TEST(VersionCheckTest, AnEmptyAnswerHidesTheOverlayAndStops) {
+TEST(VersionCheckTest, NoUsableAnswerSaysSoAndOffersToTryAgainOrQuit) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty (server down, refused, HTTP 500)", ""},
+        {"not JSON", "<html>502</html>"},
+        {"another server's record", R"({"error":"true","message":"Not found"})"},
+    };
+    for (const auto& [what, answer] : cases) {
+        SCOPED_TRACE(what);
+        MenuWorld w;
+        w.StoreProfile(Profile("9876543210"));
+        w.Boot(answer);
+        w.p.RunFor(2);
+        EXPECT_TRUE(w.Shown("ServerErrorScreen"));
+        EXPECT_FALSE(w.Shown("LoadingScreen"));
+        EXPECT_FALSE(w.Shown("UpdateScreen"));
+        EXPECT_FALSE(w.Shown("MainScreen"));
+        EXPECT_TRUE(w.p.log.Has("#### Version check failed: no version in the answer"));
+        EXPECT_TRUE(w.p.http.RequestsTo(VESKA_HOUSIE_API::GET_USER_DETAILS).empty());
+
+        // The server is back: trying again goes on with the profile.
+        w.p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, VersionAnswer("40"));
+        w.p.http.Answer(VESKA_HOUSIE_API::GET_USER_DETAILS, backend::ToJson(Profile("9876543210")));
+        w.p.Press(w.W("ServerErrorScreen/TryAgainButton"));
+        w.p.Frame();
+        EXPECT_FALSE(w.Shown("ServerErrorScreen"));
+        EXPECT_TRUE(w.Shown("MainScreen"));
+        EXPECT_EQ(w.p.http.RequestsTo(VESKA_HOUSIE_API::VERSION_INFO).size(), 2U);
+    }
     MenuWorld w;
-    w.StoreProfile(Profile("9876543210"));
     w.Boot("");
-    EXPECT_FALSE(w.Shown("LoadingScreen"));
-    EXPECT_FALSE(w.Shown("UpdateScreen"));
-    EXPECT_FALSE(w.Shown("RegisterScreen"));
-    EXPECT_FALSE(w.Shown("MainScreen"));
-    EXPECT_TRUE(w.p.log.Has("#### Could not read the answer of GetVersionDetailsCo: "));
-    w.p.RunFor(2);
-    EXPECT_TRUE(w.p.http.RequestsTo(VESKA_HOUSIE_API::GET_USER_DETAILS).empty());
+    w.p.Press(w.W("ServerErrorScreen/QuitButton"));
+    EXPECT_EQ(w.p.device.Quits(), 1);
 }
 
-TEST(VersionCheckTest, AnAnswerThatIsNotJsonLeavesTheLoaderUp) {
-    MenuWorld w;
-    w.Boot("<html>502</html>");
-    w.p.RunFor(2);
-    EXPECT_TRUE(w.Shown("LoadingScreen/Loader"));
-    EXPECT_FALSE(w.Shown("RegisterScreen"));
+TEST(EndpointsTest, ABaseAddressWithoutItsFinalSlashGetsOne) {
+    backend::VESKA_HOUSIE_API::Configure({.baseUrl = "http://127.0.0.1:9/housie-api/public"});
+    EXPECT_EQ(VESKA_HOUSIE_API::VERSION_INFO, "http://127.0.0.1:9/housie-api/public/updateapp");
+    EXPECT_EQ(VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST,
+              "http://127.0.0.1:9/housie-api/public/claimuserlist?room_id=");
+    backend::VESKA_HOUSIE_API::Configure({});
+    EXPECT_EQ(VESKA_HOUSIE_API::VERSION_INFO, "http://127.0.0.1:8080/housie-api/public/updateapp");
 }
 
 TEST(MenuTest, TheBackKeyQuitsAtOnceEvenDuringARequest) {

@@ -95,13 +95,14 @@ TEST(InputTest, EventsBecomeFrameInput) {
         engine::FrameInput input;
         FrameEvents frame;
         ApplyEvent(c.event, space, input, frame);
-        ASSERT_EQ(input.presses.size(), c.presses.size());
+        const std::vector<engine::Press> presses = input.Presses();
+        ASSERT_EQ(presses.size(), c.presses.size());
         for (std::size_t i = 0; i < c.presses.size(); ++i) {
-            EXPECT_NEAR(input.presses[i].x, c.presses[i].x, 0.01);
-            EXPECT_NEAR(input.presses[i].y, c.presses[i].y, 0.01);
+            EXPECT_NEAR(presses[i].x, c.presses[i].x, 0.01);
+            EXPECT_NEAR(presses[i].y, c.presses[i].y, 0.01);
         }
-        EXPECT_EQ(input.typed, c.typed);
-        EXPECT_EQ(frame.backReleased, c.back);
+        EXPECT_EQ(input.Typed(), c.typed);
+        EXPECT_EQ(input.BackReleased(), c.back);
         EXPECT_EQ(frame.quit, c.quit);
     }
 }
@@ -109,18 +110,51 @@ TEST(InputTest, EventsBecomeFrameInput) {
 TEST(InputTest, PumpReadsEveryQueuedEventInOrder) {
     testing::UseDummyDrivers();
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_Event events[] = {Text("ab"), Key(SDL_KEYDOWN, SDLK_BACKSPACE), Text("c"),
-                          Key(SDL_KEYUP, SDLK_ESCAPE)};
+    SDL_Event events[] = {Text("ab"), MouseDown(270, 480), Key(SDL_KEYDOWN, SDLK_BACKSPACE),
+                          Text("c"), Key(SDL_KEYUP, SDLK_ESCAPE)};
     for (SDL_Event& e : events) {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
     engine::FrameInput input;
-    const FrameEvents frame = PumpEvents({540, 960, 540, 960}, input);
-    EXPECT_EQ(input.typed, "ab\bc");
-    EXPECT_TRUE(frame.backReleased);
+    PumpEvents({540, 960, 540, 960}, input);
+    using Kind = engine::InputEvent::Kind;
+    std::vector<Kind> kinds;
+    for (const engine::InputEvent& e : input.events) {
+        kinds.push_back(e.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector{Kind::Text, Kind::Press, Kind::Text, Kind::Back}));
+    EXPECT_EQ(input.events[2].text, "\bc");
     engine::FrameInput next;
-    EXPECT_FALSE(PumpEvents({540, 960, 540, 960}, next).backReleased);
+    PumpEvents({540, 960, 540, 960}, next);
+    EXPECT_FALSE(next.BackReleased());
     SDL_Quit();
+}
+
+TEST(InputTest, WheelAndDragScrollInCanvasPixels) {
+    const PointerSpace space{540, 960, 540, 960};  // half the canvas size
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -1;  // towards the user: show what lies below
+    wheel.wheel.mouseX = 100;
+    wheel.wheel.mouseY = 200;
+    SDL_Event drag{};
+    drag.type = SDL_MOUSEMOTION;
+    drag.motion.state = SDL_BUTTON_LMASK;
+    drag.motion.x = 100;
+    drag.motion.y = 200;
+    drag.motion.yrel = -30;  // the finger moved up: the content follows it
+    SDL_Event hover = drag;
+    hover.motion.state = 0;
+    engine::FrameInput input;
+    FrameEvents frame;
+    for (const SDL_Event& e : {wheel, drag, hover}) {
+        ApplyEvent(e, space, input, frame);
+    }
+    ASSERT_EQ(input.events.size(), 2U);
+    EXPECT_FLOAT_EQ(input.events[0].dy, kWheelStep);
+    EXPECT_FLOAT_EQ(input.events[0].x, 200);
+    EXPECT_FLOAT_EQ(input.events[0].y, 400);
+    EXPECT_FLOAT_EQ(input.events[1].dy, 60);
 }
 
 TEST(DeviceTest, OnlyWebStoreAndMailLinksMayBeOpened) {

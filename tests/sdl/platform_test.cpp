@@ -67,6 +67,18 @@ TEST_F(PlatformTest, WindowTurnsEventsIntoPressesTheBackKeyAndQuitting) {
         engine::FrameInput next;
         ASSERT_TRUE(sdl.PumpEvents(next));
         EXPECT_FALSE(sdl.Device().BackKeyReleased());  // only during the frame it happened
+
+        // A press after the back key waits for the next frame.
+        Push(escape);
+        Push(click);
+        engine::FrameInput both;
+        ASSERT_TRUE(sdl.PumpEvents(both));
+        EXPECT_TRUE(sdl.Device().BackKeyReleased());
+        EXPECT_TRUE(both.Presses().empty());
+        engine::FrameInput after;
+        ASSERT_TRUE(sdl.PumpEvents(after));
+        EXPECT_FALSE(sdl.Device().BackKeyReleased());
+        EXPECT_EQ(after.Presses().size(), 1U);
         Push(SDL_Event{.type = SDL_QUIT});
         EXPECT_FALSE(sdl.PumpEvents(next));
         EXPECT_TRUE(sdl.QuitRequested());
@@ -97,10 +109,113 @@ TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
         engine::FrameInput input;
         EXPECT_FALSE(sdl.PumpEvents(input));
     }
+    sdl.Shots()->Flush();
     EXPECT_EQ(sdl.Screenshots(), 3);  // at 0, 2 and 4 seconds
     EXPECT_TRUE(std::filesystem::exists(shots + "/0003-Scene.png"));
     sdl.Device().OpenUrl("https://example.com");
     EXPECT_TRUE(log.Has("Device: would open https://example.com"));
+}
+
+}  // namespace
+}  // namespace housie::sdl
+
+namespace housie::sdl {
+namespace {
+
+// The window draws a frame only when it would look different from the one on show.
+TEST_F(PlatformTest, WindowDrawsOnlyWhatChangedAndAfterWindowEvents) {
+    PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
+    options.window = {.title = "test", .width = 270, .height = 480};
+    auto opened = SdlPlatform::Open(options, log);
+    ASSERT_TRUE(opened) << opened.error().message;
+    SdlPlatform& sdl = **opened;
+    engine::Engine engine(clock, log);
+    sdl.Attach(engine);
+    platform::Widget* label = nullptr;
+    platform::Widget* input = nullptr;
+    engine.RegisterScene("Scene", [&](platform::SceneBuilder& b) {
+        label = &b.Root().Add("Label");
+        label->text = platform::TextPart{.text = "one"};
+        input = &b.Root().Add("Input", {0, 0.5F, 1, 1});
+        input->input = platform::InputPart{};
+    });
+    engine.Boot("Scene");
+    const auto frame = [&](double at) {
+        clock.now = platform::ToMicros(at);
+        engine::FrameInput in;
+        sdl.PumpEvents(in);
+        engine.RunFrame(in);
+        return sdl.Window()->FramesDrawn();
+    };
+    const long first = frame(0.0);
+    EXPECT_EQ(frame(0.1), first);  // nothing changed
+    label->text->text = "two";
+    EXPECT_EQ(frame(0.2), first + 1);
+    label->SetActive(false);
+    EXPECT_EQ(frame(0.3), first + 2);
+    EXPECT_EQ(frame(0.4), first + 2);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(exposed);
+    EXPECT_EQ(frame(0.5), first + 3);
+    // A focused input's caret blinks: one frame per half period, none in between.
+    engine::FrameInput press;
+    press.Tap({540, 1440});
+    clock.now = platform::ToMicros(1.0);
+    engine.RunFrame(press);
+    ASSERT_EQ(engine.Focused(), input);
+    const long focused = sdl.Window()->FramesDrawn();
+    EXPECT_EQ(frame(1.05), focused);  // the caret's phase flips at 1.06 and 1.59 s
+    EXPECT_EQ(frame(1.1), focused + 1);
+    EXPECT_EQ(frame(1.5), focused + 1);
+    EXPECT_EQ(frame(1.6), focused + 2);
+}
+
+// What moves with time or with the player's finger is drawn too: a turning spinner every
+// frame, a refused button while it shakes (and once more when it settles), a scrolled list.
+TEST_F(PlatformTest, WindowDrawsSpinnersShakesAndScrolling) {
+    PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
+    options.window = {.title = "test", .width = 270, .height = 480};
+    auto opened = SdlPlatform::Open(options, log);
+    ASSERT_TRUE(opened) << opened.error().message;
+    SdlPlatform& sdl = **opened;
+    engine::Engine engine(clock, log);
+    sdl.Attach(engine);
+    platform::Widget* spinner = nullptr;
+    platform::Widget* button = nullptr;
+    platform::Widget* list = nullptr;
+    engine.RegisterScene("Scene", [&](platform::SceneBuilder& b) {
+        spinner = &b.Root().Add("Spinner", {0, 0, 0.5F, 0.5F});
+        spinner->image = platform::ImagePart{.color = platform::Color::Hex(0xFFFFFF), .spin = true};
+        button = &b.Root().Add("Button", {0.5F, 0, 1, 0.5F});
+        button->image = platform::ImagePart{.color = platform::Color::Hex(0x3366CC)};
+        button->button = platform::ButtonPart{.interactable = false};
+        list = &b.Root().Add("List", {0, 0.5F, 1, 1});
+        list->scroll = platform::ScrollPart{};
+        list->Add("Row", {0, 0, 1, 2}).image =
+            platform::ImagePart{.color = platform::Color::Hex(0xCC3333)};
+    });
+    engine.Boot("Scene");
+    const auto frame = [&](double at) {
+        clock.now = platform::ToMicros(at);
+        engine::FrameInput in;
+        sdl.PumpEvents(in);
+        engine.RunFrame(in);
+        return sdl.Window()->FramesDrawn();
+    };
+    long drawn = frame(0.0);
+    EXPECT_EQ(frame(0.1), drawn + 1);  // the spinner turns
+    spinner->SetActive(false);
+    drawn = frame(0.2);
+    EXPECT_EQ(frame(0.3), drawn);  // nothing moves
+    button->button->refusedAt = platform::ToMicros(0.3);
+    EXPECT_EQ(frame(0.35), drawn + 1);
+    EXPECT_EQ(frame(0.4), drawn + 2);
+    drawn = frame(1.0);  // the shake is over: drawn once at rest
+    EXPECT_EQ(frame(1.1), drawn);
+    list->scroll->offset = 40;
+    EXPECT_EQ(frame(1.2), drawn + 1);
 }
 
 }  // namespace

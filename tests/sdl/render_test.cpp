@@ -176,14 +176,78 @@ TEST_F(RenderTest, DownloadedPictureIsDrawnInsteadOfTheAssetAndMayKeepItsAspect)
     EXPECT_TRUE(log.Has("Pictures: cannot draw the picture sponsor"));
 }
 
-TEST_F(RenderTest, ButtonThatCannotBePressedIsDimmed) {
-    Widget& off = Image(root, "Off", At(0, 0, 400, 400), Color::Hex(0xFFFFFF));
+TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
+    Image(root, "Paper", At(0, 600, 1080, 400), Color::Hex(0xFFFFFF));
+    const Color gold = Color::Hex(0xFFC107);
+    Widget& off = Image(root, "Off", At(0, 600, 400, 400), gold);
     off.button = platform::ButtonPart{.interactable = false};
-    Widget& on = Image(root, "On", At(600, 0, 400, 400), Color::Hex(0xFFFFFF));
+    Widget& on = Image(root, "On", At(600, 600, 400, 400), gold);
     on.button = platform::ButtonPart{.interactable = true};
     Draw();
-    EXPECT_TRUE(Is(Pixel(100, 100), 163, 163, 163));  // 85% grey at 75% opacity over black
-    EXPECT_TRUE(Is(Pixel(400, 100), 255, 255, 255));
+    EXPECT_TRUE(Is(Pixel(400, 400), 255, 193, 7));
+    // Mostly grey, half see-through over the white paper: far from the enabled gold.
+    EXPECT_TRUE(Is(Pixel(100, 400), 229, 223, 204));
+    // Dimmed only: the colour stays (85% of it, at 75% opacity over the paper).
+    off.button->offLook = platform::OffLook::Dimmed;
+    Draw();
+    EXPECT_TRUE(Is(Pixel(100, 400), 226, 186, 68));
+    off.button->offLook = platform::OffLook::WashedOut;
+
+    // A twelfth into the shake the button stands 16.5 canvas pixels (8 here) to the right.
+    off.image->color = Color::Hex(0x000000);
+    off.button->refusedAt = platform::Micros(1000000);
+    Draw({.now = platform::Micros(1000000) + platform::kRefusalShake / 12});
+    EXPECT_TRUE(Is(Pixel(4, 400), 255, 255, 255));
+    EXPECT_TRUE(Is(Pixel(205, 400), 128, 128, 128));
+    Draw({.now = platform::Micros(1000000) + platform::kRefusalShake});
+    EXPECT_TRUE(Is(Pixel(4, 400), 128, 128, 128));
+    EXPECT_TRUE(Is(Pixel(205, 400), 255, 255, 255));
+}
+
+TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {
+    // Green on the left, red on the right.
+    auto picture = std::make_shared<platform::Picture>();
+    picture->name = "halves";
+    picture->width = 2;
+    picture->height = 2;
+    picture->rgba = {0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    Widget& spinner = Image(root, "Spinner", At(200, 200, 400, 400), Color::Hex(0xFFFFFF));
+    spinner.image->texture = picture;
+    spinner.image->spin = true;
+    Draw({.now = platform::Micros(2000000)});
+    EXPECT_TRUE(Is(Pixel(110, 200), 0, 255, 0));
+    EXPECT_TRUE(Is(Pixel(200, 110), 128, 128, 0));
+    Draw({.now = platform::Micros(2250000)});  // a quarter turn, clockwise: green on top
+    EXPECT_TRUE(Is(Pixel(200, 110), 0, 255, 0));
+    EXPECT_TRUE(Is(Pixel(200, 290), 255, 0, 0));
+}
+
+TEST_F(RenderTest, AViewportClipsItsChildrenAndShowsItCanScroll) {
+    Widget& list = root.Add("List", At(100, 100, 600, 200));
+    list.scroll = platform::ScrollPart{};
+    Image(list, "Long", At(0, 0, 600, 600), Color::Hex(0xFFFFFF));
+    Draw();
+    EXPECT_TRUE(Is(Pixel(100, 100), 255, 255, 255));
+    EXPECT_TRUE(Is(Pixel(100, 160), 0, 0, 0));  // below the box: clipped
+    EXPECT_LT(Pixel(348, 60).r, 200);           // the scroll bar at the right edge, at the top
+    EXPECT_TRUE(Is(Pixel(348, 140), 255, 255, 255));
+    list.scroll->offset = 400;
+    Draw();
+    EXPECT_TRUE(Is(Pixel(348, 60), 255, 255, 255));
+    EXPECT_LT(Pixel(348, 140).r, 200);  // and at the bottom once scrolled to the end
+}
+
+TEST_F(RenderTest, SlicedPictureAtFractionalCoordinatesHasNoSeam) {
+    assets.WritePicture("white", 32, 32, {255, 255, 255, 255});
+    assets.WriteFile("pictures/slices.txt", "# name left top right bottom\nwhite 8 8 8 8\n");
+    Image(root, "Link", At(41.2F, 101.2F, 461.2F, 121.2F), Color::Hex(0xFFFFFF), "white");
+    Draw();
+    // Every pixel well inside the box is white: no dark line where two pieces meet.
+    for (int y = 52; y < 109; ++y) {
+        for (int x = 22; x < 249; ++x) {
+            ASSERT_TRUE(Is(Pixel(x, y), 255, 255, 255)) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(RenderTest, LabelsFollowTheirAlignmentAndADisabledLabelIsNotDrawn) {

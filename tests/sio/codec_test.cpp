@@ -175,6 +175,70 @@ TEST(DecodeEventTest, RejectsWhatIsNotANamedArray) {
     }
 }
 
+TEST(DecodeEventTest, LoneSurrogatesReadAsReplacementCharacters) {
+    struct Case {
+        std::string json;
+        std::string name;
+        std::optional<std::string> argument;
+    };
+    const Case cases[] = {
+        // Once made a fuzz target abort: the name came out as invalid UTF-8.
+        {R"(["…\uddddA…",{"count":"5"}])",
+         "…\xef\xbf\xbd"
+         "A…",
+         R"({"count":"5"})"},
+        {R"(["e","a\ud800b"])", "e", R"("a\uFFFDb")"},
+        {R"(["e","\udbff"])", "e", R"("\uFFFD")"},
+        {R"(["e","\ud83d\ude00 \ude00\ud83d"])", "e", R"("\ud83d\ude00 \uFFFD\uFFFD")"},
+        {R"(["e","\\udddd"])", "e", R"("\\udddd")"},  // an escaped backslash, not an escape
+        {R"(["e","\ud800\u0041"])", "e", R"("\uFFFD\u0041")"},
+    };
+    for (const auto& c : cases) {
+        auto event = DecodeEvent(c.json);
+        ASSERT_TRUE(event) << c.json << ": " << event.error();
+        EXPECT_EQ(event->name, c.name) << c.json;
+        EXPECT_EQ(event->argument, c.argument) << c.json;
+        EXPECT_TRUE(EncodeEvent("/", event->name, "x")) << c.json;  // valid UTF-8 now
+    }
+    EXPECT_FALSE(RepairLoneSurrogates(R"(["e","\ud83d\ude00 plain \\ \n"])"));
+}
+
+TEST(DecodeEventTest, ReportsTheTrailingStringForRecoveryOffsets) {
+    auto event = DecodeEvent(R"(["counter",{"count":"5"},"MDAx"])");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->arguments, 2u);
+    EXPECT_EQ(event->lastString, "MDAx");
+    event = DecodeEvent(R"(["e","only"])");
+    EXPECT_EQ(event->arguments, 1u);
+    EXPECT_EQ(event->lastString, "only");
+    EXPECT_FALSE(DecodeEvent(R"(["e","x",1])")->lastString);
+    EXPECT_FALSE(DecodeEvent(R"(["e"])")->lastString);
+    EXPECT_FALSE(DecodeEvent("[\"e\",\"" + std::string(100, 'x') + "\"]")->lastString);
+}
+
+TEST(ConnectTest, PayloadCarriesTheSessionToRestoreAfterOtherFields) {
+    EXPECT_EQ(*ConnectPayload("", "", ""), "{}");
+    EXPECT_EQ(*ConnectPayload("", "P", ""), R"({"pid":"P"})");
+    EXPECT_EQ(*ConnectPayload("", "P", "o\"1"), R"({"pid":"P","offset":"o\"1"})");
+    EXPECT_EQ(*ConnectPayload(R"({"token":"t","pid":"stale"})", "P", "7"),
+              R"({"token":"t","pid":"P","offset":"7"})");
+    EXPECT_FALSE(ConnectPayload("[1]", "P", "7"));
+    EXPECT_FALSE(ConnectPayload("", "\xff", "7"));
+    EXPECT_EQ(EncodeConnect("/", "{}"), "40");
+    EXPECT_EQ(EncodeConnect("/admin", R"({"pid":"P"})"), R"(40/admin,{"pid":"P"})");
+}
+
+TEST(ConnectTest, ReadsTheAcknowledgement) {
+    auto ack = DecodeConnectAck(R"({"sid":"s1","pid":"p1"})");
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->sid, "s1");
+    EXPECT_EQ(ack->pid, "p1");
+    EXPECT_EQ(DecodeConnectAck(R"({"sid":"s1"})")->pid, "");
+    EXPECT_EQ(DecodeConnectAck("")->sid, "");
+    EXPECT_FALSE(DecodeConnectAck("[]"));
+    EXPECT_FALSE(DecodeConnectAck("{"));
+}
+
 TEST(EncodeTest, WritesNamespaceAwareFrames) {
     EXPECT_EQ(EncodeConnect("/"), "40");
     EXPECT_EQ(EncodeConnect("/admin"), "40/admin,");

@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 
 struct Recorder : LinkListener {
     void SendControl(std::string frame) override { sent.push_back(std::move(frame)); }
-    void NamespaceConnected() override { ++connects; }
+    void NamespaceConnected(bool wasRecovered) override {
+        ++connects;
+        recovered = wasRecovered;
+    }
     void Event(std::string_view name, std::optional<std::string_view> argument) override {
         events.push_back(std::string(name) + "=" + (argument ? std::string(*argument) : "-"));
     }
@@ -28,6 +31,7 @@ struct Recorder : LinkListener {
 
     std::vector<std::string> sent, events, notes;
     int connects = 0;
+    bool recovered = false;
     int ends = 0;
     LinkEnd end = LinkEnd::Lost;
     std::string reason;
@@ -41,7 +45,7 @@ constexpr const char* kOpenV3 =
 class EngineConnectionTest : public ::testing::Test {
   protected:
     EngineConnection& Start(EngineIoVersion version, std::string nsp = "/") {
-        connection_.emplace(version, std::move(nsp), recorder_, now_);
+        connection_.emplace(version, std::move(nsp), recorder_, now_, recovery_);
         return *connection_;
     }
     // Opens and connects the namespace as the given server version would.
@@ -61,6 +65,7 @@ class EngineConnectionTest : public ::testing::Test {
 
     Clock::time_point now_{};
     Recorder recorder_;
+    RecoveryState recovery_;
     std::optional<EngineConnection> connection_;
 };
 
@@ -70,27 +75,28 @@ TEST_F(EngineConnectionTest, V4AsksForTheNamespaceAndWaitsForItsAcknowledgement)
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40"});
     EXPECT_FALSE(c.connected());
     EXPECT_EQ(c.maxPayload(), 100u);
+    // A server restoring a session sends what was missed ahead of the acknowledgement.
     c.OnText(now_, R"(42["early",1])");
     EXPECT_TRUE(recorder_.events.empty());
     c.OnText(now_, R"(40{"sid":"n"})");
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(recorder_.connects, 1);
     c.OnText(now_, R"(42["counter",{"count":"3"}])");
-    EXPECT_EQ(recorder_.events, std::vector<std::string>{R"(counter={"count":"3"})"});
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"early=1", R"(counter={"count":"3"})"}));
 }
 
 TEST_F(EngineConnectionTest, TheHandshakeAuthRidesOnEveryV4NamespaceConnect) {
     const std::string auth = R"({"token":"s3cret-token"})";
     for (const char* nsp : {"/", "/game"}) {
         recorder_ = {};
-        connection_.emplace(EngineIoVersion::V4, nsp, recorder_, now_, auth);
+        connection_.emplace(EngineIoVersion::V4, nsp, recorder_, now_, recovery_, auth);
         connection_->OnText(now_, kOpenV4);
         const std::string prefix = std::string(nsp) == "/" ? "40" : "40/game,";
         EXPECT_EQ(recorder_.sent, std::vector<std::string>{prefix + auth});
     }
     // Protocol 3 has no place for it: the namespace is connected without, and a note says so.
     recorder_ = {};
-    connection_.emplace(EngineIoVersion::V3, "/game", recorder_, now_, auth);
+    connection_.emplace(EngineIoVersion::V3, "/game", recorder_, now_, recovery_, auth);
     connection_->OnText(now_, kOpenV3);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40/game,"});
     for (const std::string& note : recorder_.notes) {
@@ -180,8 +186,94 @@ TEST_F(EngineConnectionTest, V3DiesWhenPongsStop) {
     EXPECT_EQ(recorder_.ends, 0);
     Advance(1ms);
     EXPECT_EQ(recorder_.ends, 1);
-    EXPECT_NE(recorder_.reason.find("no pong"), std::string::npos);
+    EXPECT_NE(recorder_.reason.find("nothing from the server"), std::string::npos);
     EXPECT_TRUE(c.ended());
+}
+
+TEST_F(EngineConnectionTest, V3TakesAnyPacketAsProofOfLife) {
+    // A busy, throttled link may hold the pong back behind events; they count as much.
+    auto& c = Connected(EngineIoVersion::V3);
+    for (int i = 0; i < 10; ++i) {
+        Advance(1000ms);
+        c.OnText(now_, R"(42["e",1])");
+    }
+    EXPECT_EQ(recorder_.sent, std::vector<std::string>{"2"});  // one ping, never answered
+    EXPECT_EQ(recorder_.ends, 0);
+    Advance(1499ms);
+    EXPECT_EQ(recorder_.ends, 0);
+    Advance(1ms);
+    EXPECT_EQ(recorder_.ends, 1);
+}
+
+TEST_F(EngineConnectionTest, AWrongProtocolSettingIsNamed) {
+    // A protocol 3 server acknowledges with a bare "40" and never pings.
+    auto& v4 = Start(EngineIoVersion::V4);
+    v4.OnText(now_, kOpenV3);
+    v4.OnText(now_, "40");
+    ASSERT_EQ(recorder_.notes.size(), 2u);
+    EXPECT_NE(recorder_.notes[1].find("set the socket protocol to 3"), std::string::npos);
+    Advance(1500ms);
+    EXPECT_NE(recorder_.reason.find("set the socket protocol to 3"), std::string::npos);
+    // With pings seen, a later time-out is only a time-out.
+    recorder_ = {};
+    auto& pinged = Connected(EngineIoVersion::V4);
+    pinged.OnText(now_, "2");
+    Advance(1500ms);
+    EXPECT_EQ(recorder_.ends, 1);
+    EXPECT_EQ(recorder_.reason.find("socket protocol"), std::string::npos);
+}
+
+TEST_F(EngineConnectionTest, AckRequestsAreDeliveredAndLoggedOnce) {
+    auto& c = Connected(EngineIoVersion::V4);
+    c.OnText(now_, R"(4212["ask",{"q":1}])");
+    c.OnText(now_, R"(4213["ask",2])");
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{R"(ask={"q":1})", "ask=2"}));
+    ASSERT_EQ(recorder_.notes.size(), 1u);
+    EXPECT_NE(recorder_.notes[0].find("'ask'"), std::string::npos);
+    EXPECT_TRUE(recorder_.sent.empty());  // no acknowledgement goes out
+}
+
+TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
+    auto& first = Start(EngineIoVersion::V4);
+    first.OnText(now_, kOpenV4);
+    EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40"});
+    first.OnText(now_, R"(40{"sid":"a","pid":"P1"})");
+    EXPECT_FALSE(recorder_.recovered);
+    first.OnText(now_, R"(42["counter",{"count":"3"},"off-1"])");
+    first.OnText(now_, R"(42["playstartingmusic","off-2"])");
+    first.OnText(now_, R"(42["e",{"count":"4"},7])");  // volatile: no offset
+    EXPECT_EQ(recorder_.events,
+              (std::vector<std::string>{R"(counter={"count":"3"})", "playstartingmusic=-",
+                                        R"(e={"count":"4"})"}));
+    EXPECT_EQ(recovery_.pid, "P1");
+    EXPECT_EQ(recovery_.offset, "off-2");
+
+    // The next connection asks for the session back; the server grants it.
+    recorder_ = {};
+    auto& second = Start(EngineIoVersion::V4);
+    second.OnText(now_, kOpenV4);
+    EXPECT_EQ(recorder_.sent, std::vector<std::string>{R"(40{"pid":"P1","offset":"off-2"})"});
+    second.OnText(now_, R"(40{"sid":"a","pid":"P1"})");
+    EXPECT_TRUE(recorder_.recovered);
+
+    // A server that could not restore it names a new session; old offsets are dropped.
+    recorder_ = {};
+    auto& third = Start(EngineIoVersion::V4);
+    third.OnText(now_, kOpenV4);
+    third.OnText(now_, R"(40{"sid":"b","pid":"P2"})");
+    EXPECT_FALSE(recorder_.recovered);
+    EXPECT_EQ(recovery_.pid, "P2");
+    EXPECT_EQ(recovery_.offset, "");
+
+    // Without recovery on the server, a trailing string is an ordinary argument.
+    recorder_ = {};
+    auto& plain = Start(EngineIoVersion::V4);
+    plain.OnText(now_, kOpenV4);
+    EXPECT_EQ(recorder_.sent, std::vector<std::string>{R"(40{"pid":"P2"})"});
+    plain.OnText(now_, R"(40{"sid":"c"})");
+    plain.OnText(now_, R"(42["online","12"])");
+    EXPECT_EQ(recorder_.events, std::vector<std::string>{R"(online="12")"});
+    EXPECT_EQ(recovery_.pid, "");
 }
 
 TEST_F(EngineConnectionTest, StagesTimeOut) {
@@ -191,6 +283,12 @@ TEST_F(EngineConnectionTest, StagesTimeOut) {
     Advance(1ms);
     EXPECT_EQ(recorder_.ends, 1);
     EXPECT_TRUE(open.ended());
+    EXPECT_NE(recorder_.reason.find("socket.io 2.x, set the socket protocol to 3"),
+              std::string::npos);
+    recorder_ = {};
+    Start(EngineIoVersion::V3);  // a 3.x or 4.x server answers protocol 3 with silence
+    Advance(EngineConnection::kStageTimeout);
+    EXPECT_NE(recorder_.reason.find("set the socket protocol to 4"), std::string::npos);
 
     recorder_ = {};
     auto& ns = Start(EngineIoVersion::V4);

@@ -53,6 +53,10 @@ class SilentListener {
     int port_ = 0;
 };
 
+// Disconnect returns within a few milliseconds; the margin only absorbs a loaded machine or a
+// sanitizer.
+constexpr auto kPrompt = 100ms;
+
 // Runs `stop` and reports how long it took.
 template <class Stop>
 Clock::duration Timed(Stop stop) {
@@ -74,7 +78,7 @@ TEST_F(LifecycleTest, DisconnectWhileTheHandshakeHangs) {
         socket->Emit("joinuser", "{}");
         ASSERT_TRUE(log_.WaitFor("connecting to " + listener.Url(scheme)));
         std::this_thread::sleep_for(50ms);  // let the TCP connect complete
-        EXPECT_LT(Timed([&] { socket->Disconnect(); }), 1s) << scheme;
+        EXPECT_LT(Timed([&] { socket->Disconnect(); }), kPrompt) << scheme;
         EXPECT_EQ(log_.Count("] connected"), 0);
     }
 }
@@ -83,12 +87,34 @@ TEST_F(LifecycleTest, DisconnectWhileWaitingToReconnect) {
     NodeServer server(NodeServerOptions{});
     auto socket = factory_.Connect(server.Url());
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&] { ++hooks; });
+    socket->OnReconnect([&](Reconnection) { ++hooks; });
     ASSERT_TRUE(log_.WaitFor("] connected"));
     server.Kill();
     ASSERT_TRUE(log_.WaitFor("reconnecting in"));  // default delays: about a second
-    EXPECT_LT(Timed([&] { socket->Disconnect(); }), 1s);
+    EXPECT_LT(Timed([&] { socket->Disconnect(); }), kPrompt);
     EXPECT_EQ(hooks, 0);
+}
+
+TEST_F(LifecycleTest, DisconnectDoesNotWaitForALongHandler) {
+    NodeServer server(NodeServerOptions{});
+    auto socket = factory_.Connect(server.Url());
+    std::atomic<bool> inside{false};
+    std::atomic<int> calls{0};
+    socket->On("e", [&](const std::optional<std::string>&) {
+        ++calls;
+        inside = true;
+        std::this_thread::sleep_for(1s);
+    });
+    ASSERT_TRUE(log_.WaitFor("] connected"));
+    socket->Emit("flood", R"({"n":10})");
+    while (!inside) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LT(Timed([&] { socket.reset(); }), kPrompt);
+    EXPECT_EQ(log_.Count("a handler is still running"), 1);
+    // The running handler finishes on the I/O thread; none of the other nine starts.
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
@@ -100,7 +126,7 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
         SocketIoFactory factory(log);
         auto socket = factory.Connect(server.Url(), client);
         ASSERT_TRUE(log.WaitFor("] connected"));
-        EXPECT_LT(Timed([&] { socket.reset(); }), 1s);
+        EXPECT_LT(Timed([&] { socket.reset(); }), kPrompt);
         ASSERT_TRUE(server.WaitFor(NodeServer::Ev("disconnect")));
         EXPECT_EQ(server.Count([](const NodeServer::Line& line) {
             return NodeServer::Ev("disconnect")(line) &&
@@ -159,7 +185,8 @@ TEST_F(LifecycleTest, DestroyedFromAnotherThreadWhileEventsArrive) {
     std::thread([&] { socket.reset(); }).join();
     int atReturn = received;
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(received, atReturn);
+    // Only a handler already running when Disconnect returned may still finish.
+    EXPECT_LE(received, atReturn + 1);
 }
 
 TEST_F(LifecycleTest, CreatedAndDestroyedAtOnceManyTimes) {
@@ -203,6 +230,27 @@ TEST_F(LifecycleTest, EmitsFromManyThreadsArriveOnceEachInThreadOrder) {
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(seen, expected) << "thread " << t;
     }
+}
+
+TEST_F(LifecycleTest, AWrongProtocolSettingIsNamedInTheLog) {
+    struct Case {
+        const char* server;
+        EngineIoVersion client;
+        const char* advice;
+    };
+    for (auto c : {Case{"2", EngineIoVersion::V4, "set the socket protocol to 3"},
+                   Case{"4", EngineIoVersion::V3, "set the socket protocol to 4"}}) {
+        NodeServer server({.version = c.server, .pingIntervalMs = 200, .pingTimeoutMs = 200});
+        RecordingLog log;
+        SocketIoFactory factory(log);
+        SocketOptions options;
+        options.version = c.client;
+        options.reconnection = false;
+        auto socket = factory.Connect(server.Url(), options);
+        EXPECT_TRUE(log.WaitFor(c.advice)) << c.server << "\n" << log.Dump();
+    }
+    // A 3.x server stays silent after the WebSocket handshake: the open-packet time-out names
+    // the setting (tested on the virtual clock with the connection logic).
 }
 
 TEST_F(LifecycleTest, UnusableAddressesAreLoggedAndHarmless) {

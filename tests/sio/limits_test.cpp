@@ -44,7 +44,7 @@ TEST(LimitsTest, AnOversizedMessageClosesTheLinkAndTheClientReconnects) {
         auto socket = factory.Connect(server.Url(), client);
         socket->On("e", [&](const std::optional<std::string>& a) { inbox.Add("e", a); });
         socket->Emit("flood", R"({"n":1,"size":17000000})");
-        ASSERT_TRUE(log.WaitFor("exceeded the locally configured limit")) << log.Dump();
+        ASSERT_TRUE(log.WaitFor("message larger than 16777216 bytes")) << log.Dump();
         ASSERT_TRUE(server.WaitFor(NodeServer::Ev("connect"), 2)) << log.Dump();
         socket->Emit("flood", R"({"n":1,"size":10})");
         ASSERT_TRUE(inbox.WaitForCount(1)) << log.Dump();

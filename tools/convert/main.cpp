@@ -17,10 +17,23 @@ using housie::EightBitConverter::UnicodeConverter;
 
 constexpr int kUsageError = 2;
 
+constexpr const char* kUsage = "usage: housie-convert --lang gu|hi [--codes] [TEXT | -]\n";
+
 int Usage(std::string_view message) {
-    std::cerr << "housie-convert: " << message << "\n"
-              << "usage: housie-convert --lang gu|hi [--codes] [TEXT | -]\n";
+    std::cerr << "housie-convert: " << message << "\n" << kUsage;
     return kUsageError;
+}
+
+int Help() {
+    std::cout
+        << kUsage
+        << "\nConverts Unicode Gujarati or Hindi text to the glyph codes of the game's 8-bit\n"
+           "fonts (each code c written as the character c + 256, in UTF-8).\n\n"
+           "  --lang gu|hi   the language of the text (required; no default)\n"
+           "  --codes        print the glyph codes as numbers instead (default: the text)\n"
+           "  TEXT | -       the text to convert; - or none: each line of standard input\n"
+           "  -h, --help     show this text\n";
+    return 0;
 }
 
 }  // namespace
@@ -32,6 +45,9 @@ int main(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        }
         if (arg == "--lang" && i + 1 < argc) {
             lang = argv[++i];
         } else if (arg.starts_with("--lang=")) {

@@ -24,6 +24,8 @@ FakePlatform::FakePlatform(std::unique_ptr<platform::IRegex> regexEngine)
 void FakePlatform::Frame(platform::Micros dt) {
     clock.Advance(dt);
     engine::FrameInput input = std::exchange(input_, {});
+    input_ = input.SplitAfterBack();
+    device.SetBackKeyReleased(input.BackReleased());
     engine.RunFrame(input);
     device.SetBackKeyReleased(false);
 }
@@ -36,18 +38,27 @@ void FakePlatform::RunFor(double seconds) {
 }
 
 void FakePlatform::Press(const platform::Widget& widget) {
-    const platform::Rect r = widget.ScreenRect();
-    input_.presses.push_back({r.x + r.w / 2, r.y + r.h / 2});
+    Queue(widget);
     Frame();
 }
 
+void FakePlatform::Queue(const platform::Widget& widget) {
+    const platform::Rect r = widget.ScreenRect();
+    input_.Tap({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+void FakePlatform::QueueScroll(const platform::Widget& widget, float dy) {
+    const platform::Rect r = widget.ScreenRect();
+    input_.Scroll({r.x + r.w / 2, r.y + r.h / 2}, dy);
+}
+
 void FakePlatform::Type(const std::string& text) {
-    input_.typed += text;
+    input_.Type(text);
     Frame();
 }
 
 void FakePlatform::Back() {
-    device.SetBackKeyReleased(true);
+    input_.Back();
     Frame();
 }
 

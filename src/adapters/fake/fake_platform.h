@@ -41,6 +41,13 @@ class FakePlatform {
     void Type(const std::string& text);
     // Releases the back key during the next frame and runs it.
     void Back();
+    // Queues a press of `widget`, or typed text, for the next frame without running it, so
+    // one frame can carry several events in a chosen order.
+    void Queue(const platform::Widget& widget);
+    void QueueText(const std::string& text) { input_.Type(text); }
+    void QueueBack() { input_.Back(); }
+    // Queues a scroll of `dy` canvas pixels over the centre of `widget`.
+    void QueueScroll(const platform::Widget& widget, float dy);
 
     platform::Widget& Root() { return engine.SceneRoot(); }
     const std::string& Scene() const { return engine.ActiveSceneName(); }

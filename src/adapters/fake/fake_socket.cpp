@@ -11,7 +11,7 @@ class FakeSocket final : public platform::ISocket {
         state_->order_.push_back(event);
         state_->handlers_[std::move(event)] = std::move(handler);
     }
-    void OnReconnect(std::function<void()> hook) override {
+    void OnReconnect(std::function<void(platform::Reconnection)> hook) override {
         std::lock_guard lock(state_->mutex_);
         state_->reconnect_ = std::move(hook);
     }
@@ -41,12 +41,12 @@ bool FakeSocketState::Deliver(const std::string& event,
     return true;
 }
 
-bool FakeSocketState::FireReconnect() {
+bool FakeSocketState::FireReconnect(platform::Reconnection how) {
     std::lock_guard lock(mutex_);
     if (disconnected_ || !reconnect_) {
         return false;
     }
-    reconnect_();
+    reconnect_(how);
     return true;
 }
 

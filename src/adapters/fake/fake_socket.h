@@ -20,7 +20,7 @@ class FakeSocketState {
     // Runs the event's handler on the calling thread; false when none ran.
     bool Deliver(const std::string& event, const std::optional<std::string>& argument);
     // Runs the reconnect hook on the calling thread.
-    bool FireReconnect();
+    bool FireReconnect(platform::Reconnection how = platform::Reconnection::NewSession);
 
     std::vector<std::pair<std::string, std::string>> Emitted() const;
     std::vector<std::string> Registered() const;
@@ -37,7 +37,7 @@ class FakeSocketState {
     mutable std::mutex mutex_;
     std::map<std::string, platform::EventHandler> handlers_;
     std::vector<std::string> order_;
-    std::function<void()> reconnect_;
+    std::function<void(platform::Reconnection)> reconnect_;
     std::vector<std::pair<std::string, std::string>> emitted_;
     bool disconnected_ = false;
 };

@@ -91,6 +91,15 @@ TTF_Font* FontLibrary::Open(const std::string& path, int pixelSize) {
     if (!font) {
         return nullptr;
     }
+    // The game's Gujarati and Hindi fonts draw the converter's glyph codes one by one: their
+    // spacing lives in kern pairs (half forms before the stroke, marks on kerned bases), and
+    // they have no substitution or positioning tables, so SDL_ttf's shaping adds nothing else.
+    TTF_SetFontKerning(font.get(), 1);
+    if (path.starts_with(assetsDir_ + "/fonts/")) {
+        // They carry no hinting; the auto-hinter would pull the zero-width marks off their
+        // anchors. Light hinting only snaps heights, and glyphs keep subpixel positions.
+        TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT_SUBPIXEL);
+    }
     return open_.emplace(key, std::move(font)).first->second.get();
 }
 

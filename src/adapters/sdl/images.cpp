@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -106,28 +107,28 @@ const ImageDrawer::Texture* ImageDrawer::FromDownload(const platform::PicturePtr
 }
 
 void ImageDrawer::Draw(const platform::ImagePart& image, const platform::Color& tint,
-                       const SDL_FRect& box, const Viewport& viewport) {
+                       const SDL_FRect& box, const Viewport& viewport, double angle) {
     const SDL_Color color = ToSdl(tint);
     if (color.a == 0 || box.w <= 0 || box.h <= 0) {
         return;
     }
     if (image.texture) {
         if (const Texture* t = FromDownload(image.texture)) {
-            Copy(*t, color, box, image.preserveAspect, viewport);
+            Copy(*t, color, box, image.preserveAspect, viewport, angle);
             return;
         }
     }
     if (image.picture.empty()) {
         FillRect(renderer_, box, color);
     } else if (const Texture* t = Asset(image.picture)) {
-        Copy(*t, color, box, image.preserveAspect, viewport);
+        Copy(*t, color, box, image.preserveAspect, viewport, angle);
     } else {
         FillRoundedRect(renderer_, box, viewport.Length(kFallbackRadius), color);
     }
 }
 
 void ImageDrawer::Copy(const Texture& t, SDL_Color tint, const SDL_FRect& box, bool preserveAspect,
-                       const Viewport& viewport) {
+                       const Viewport& viewport, double angle) {
     SDL_SetTextureColorMod(t.texture.get(), tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t.texture.get(), tint.a);
     if (preserveAspect) {
@@ -136,11 +137,12 @@ void ImageDrawer::Copy(const Texture& t, SDL_Color tint, const SDL_FRect& box, b
         const float w = static_cast<float>(t.width) * s;
         const float h = static_cast<float>(t.height) * s;
         const SDL_FRect fitted{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
-        SDL_RenderCopyF(renderer_, t.texture.get(), nullptr, &fitted);
+        SDL_RenderCopyExF(renderer_, t.texture.get(), nullptr, &fitted, angle, nullptr,
+                          SDL_FLIP_NONE);
         return;
     }
     if (!t.slices.Any()) {
-        SDL_RenderCopyF(renderer_, t.texture.get(), nullptr, &box);
+        SDL_RenderCopyExF(renderer_, t.texture.get(), nullptr, &box, angle, nullptr, SDL_FLIP_NONE);
         return;
     }
     // Nine pieces: borders keep their canvas size (shrunk together when the box is smaller).
@@ -161,14 +163,19 @@ void ImageDrawer::Copy(const Texture& t, SDL_Color tint, const SDL_FRect& box, b
     }
     const std::array<int, 4> sx = {0, s.left, t.width - s.right, t.width};
     const std::array<int, 4> sy = {0, s.top, t.height - s.bottom, t.height};
-    const std::array<float, 4> dx = {box.x, box.x + l, box.x + box.w - r, box.x + box.w};
-    const std::array<float, 4> dy = {box.y, box.y + tp, box.y + box.h - b, box.y + box.h};
+    // Edges on whole pixels: pieces that meet at a fractional coordinate each cover the shared
+    // pixel only partly and leave a dark seam between them.
+    const auto snap = [](float v) { return static_cast<int>(std::lround(v)); };
+    const std::array<int, 4> dx = {snap(box.x), snap(box.x + l), snap(box.x + box.w - r),
+                                   snap(box.x + box.w)};
+    const std::array<int, 4> dy = {snap(box.y), snap(box.y + tp), snap(box.y + box.h - b),
+                                   snap(box.y + box.h)};
     for (std::size_t row = 0; row < 3; ++row) {
         for (std::size_t col = 0; col < 3; ++col) {
             const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            const SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
-                SDL_RenderCopyF(renderer_, t.texture.get(), &src, &dst);
+                SDL_RenderCopy(renderer_, t.texture.get(), &src, &dst);
             }
         }
     }

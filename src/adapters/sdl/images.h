@@ -30,9 +30,10 @@ class ImageDrawer {
   public:
     ImageDrawer(SDL_Renderer* renderer, std::string assetsDir, platform::ILog& log);
 
-    // Draws `image` over `box` (output pixels) tinted with `tint`.
+    // Draws `image` over `box` (output pixels) tinted with `tint`, turned by `angle` degrees
+    // clockwise about its centre (pictures without slices only).
     void Draw(const platform::ImagePart& image, const platform::Color& tint, const SDL_FRect& box,
-              const Viewport& viewport);
+              const Viewport& viewport, double angle = 0);
     // Forgets downloaded pictures that are gone; call once per frame.
     void EndFrame();
 
@@ -54,7 +55,7 @@ class ImageDrawer {
     const Texture* Asset(const std::string& name);
     const Texture* FromDownload(const platform::PicturePtr& picture);
     void Copy(const Texture& t, SDL_Color tint, const SDL_FRect& box, bool preserveAspect,
-              const Viewport& viewport);
+              const Viewport& viewport, double angle);
 
     SDL_Renderer* renderer_;
     std::string assetsDir_;

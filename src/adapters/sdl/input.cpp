@@ -6,7 +6,7 @@ namespace {
 
 void AddPress(engine::FrameInput& input, engine::Press p) {
     if (p.x >= 0 && p.y >= 0 && p.x < platform::kCanvasWidth && p.y < platform::kCanvasHeight) {
-        input.presses.push_back(p);
+        input.Tap(p);
     }
 }
 
@@ -36,17 +36,50 @@ void ApplyEvent(const SDL_Event& event, const PointerSpace& space, engine::Frame
                      space.FromWindow(event.tfinger.x * static_cast<float>(space.windowWidth),
                                       event.tfinger.y * static_cast<float>(space.windowHeight)));
             break;
+        case SDL_MOUSEMOTION:
+            // A drag with the left button down scrolls what lies under it.
+            if ((event.motion.state & SDL_BUTTON_LMASK) != 0 &&
+                event.motion.which != SDL_TOUCH_MOUSEID && event.motion.yrel != 0) {
+                const auto x = static_cast<float>(event.motion.x);
+                const auto y = static_cast<float>(event.motion.y);
+                const engine::Press to = space.FromWindow(x, y);
+                const engine::Press from =
+                    space.FromWindow(x, y - static_cast<float>(event.motion.yrel));
+                input.Scroll(to, from.y - to.y);
+            }
+            break;
+        case SDL_FINGERMOTION: {
+            const auto w = static_cast<float>(space.windowWidth);
+            const auto h = static_cast<float>(space.windowHeight);
+            const engine::Press to = space.FromWindow(event.tfinger.x * w, event.tfinger.y * h);
+            const engine::Press from =
+                space.FromWindow(event.tfinger.x * w, (event.tfinger.y - event.tfinger.dy) * h);
+            if (to.y != from.y) {
+                input.Scroll(to, from.y - to.y);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const engine::Press at = space.FromWindow(static_cast<float>(event.wheel.mouseX),
+                                                      static_cast<float>(event.wheel.mouseY));
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                      ? -event.wheel.preciseY
+                                      : event.wheel.preciseY;
+            // Away from the user shows what lies above.
+            input.Scroll(at, -notches * kWheelStep);
+            break;
+        }
         case SDL_TEXTINPUT:
-            input.typed += event.text.text;
+            input.Type(event.text.text);
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE) {
-                input.typed += '\b';
+                input.Type("\b");
             }
             break;
         case SDL_KEYUP:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-                frame.backReleased = true;
+                input.Back();
             }
             break;
         default:

@@ -1,7 +1,8 @@
 #pragma once
-// Turns SDL's events into one frame's input: presses (mouse button or finger) in canvas
-// coordinates, typed text (backspace as '\b'), the back key (escape released) and the
-// window's close button. Main thread.
+// Turns SDL's events into one frame's input, in the order they came: presses (mouse button or
+// finger) in canvas coordinates, typed text (backspace as '\b'), scrolling (the wheel, or a
+// drag with the button or finger down), the back key (escape released); and the window's close
+// button. Main thread.
 
 #include <SDL.h>
 
@@ -24,9 +25,11 @@ struct PointerSpace {
 };
 
 struct FrameEvents {
-    bool quit = false;          // the window was closed
-    bool backReleased = false;  // escape (or a phone's back key) released
+    bool quit = false;  // the window was closed
 };
+
+// Canvas pixels the content moves for one notch of the mouse wheel.
+inline constexpr float kWheelStep = 60;
 
 // Reads one event into `input`; presses off the canvas are dropped.
 void ApplyEvent(const SDL_Event& event, const PointerSpace& space, engine::FrameInput& input,

@@ -1,16 +1,26 @@
 #pragma once
-// The renderer of a headless run: draws a frame into a memory surface and writes it as
-// DIR/<seq>-<scene>.png at the first frame of every scene and then every few seconds of
-// the frame clock. Frames in between are not drawn at all.
+// The screenshots of a run: at the first frame of every scene, every few seconds of the
+// frame clock and whenever a key screen is pointed out, the frame is written as
+// DIR/<seq>-<scene>[-<key>].png. The main thread only copies the drawable parts of the tree;
+// a thread of its own draws the copy into a memory surface and compresses the PNG, so a
+// screenshot never stalls a frame. At the end the key screens can be put together on one
+// contact sheet.
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
-#include <memory>
+#include <future>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "adapters/sdl/software_target.h"
-#include "adapters/sdl/tree_renderer.h"
+#include "adapters/sdl/tree_state.h"
 #include "engine/engine.h"
 #include "platform/log.h"
+#include "platform/result.h"
 
 namespace housie::sdl {
 
@@ -29,27 +39,67 @@ class SoftwareScreenshots final : public engine::IRenderer {
     // `focused` tells which input has the caret (may be empty).
     SoftwareScreenshots(ScreenshotOptions options, const std::string& assetsDir,
                         platform::ILog& log, FocusSource focused = {});
+    // Writes the shots still queued, then stops the drawing thread.
     ~SoftwareScreenshots() override;
+    SoftwareScreenshots(const SoftwareScreenshots&) = delete;
+    SoftwareScreenshots& operator=(const SoftwareScreenshots&) = delete;
 
     void Render(const platform::Widget& root, const platform::FrameTime& time) override;
+    // The next frame is shot too and kept as the key screen `key` (for the contact sheet).
+    void MarkKeyScreen(std::string key);
+    // Returns once every shot queued so far is written (or has failed).
+    void Flush();
+    // Writes DIR/contact-sheet.png: the key screens named in `keys`, in that order, under
+    // `title` and above the lines of `caption`. The file's path, or why it was not written.
+    platform::Result<std::string> WriteContactSheet(const std::vector<std::string>& keys,
+                                                    const std::string& title,
+                                                    const std::string& caption);
 
-    int Written() const { return written_; }
-    const std::string& LastPath() const { return lastPath_; }
+    int Written() const { return written_.load(); }
+    // Shots handed to the drawing thread so far.
+    int Queued() const { return queued_; }
+    std::string LastPath() const;
+    const std::string& Dir() const { return options_.dir; }
 
   private:
-    void Shoot(const platform::Widget& root, const platform::FrameTime& time);
+    struct Job {
+        TreeCopy tree;
+        platform::Micros now{0};
+        std::string path;
+        std::string key;
+        // Set for the contact sheet instead of a frame.
+        std::function<void()> special;
+    };
+
+    void Work(std::promise<std::string>* started);
+    // `fresh`: the first frame of a scene, never dropped.
+    void Shoot(const platform::Widget& root, const platform::FrameTime& time, std::string key,
+               bool fresh);
+    void Enqueue(Job job);
 
     ScreenshotOptions options_;
     platform::ILog& log_;
     FocusSource focused_;
-    SoftwareTarget target_;
-    std::unique_ptr<TreeRenderer> tree_;
+    std::string assetsDir_;
     bool enabled_ = true;
     const platform::Widget* lastRoot_ = nullptr;
     std::string lastScene_;
     platform::Micros lastShot_{0};
-    int written_ = 0;
+    int queued_ = 0;
+    std::string pendingKey_;
+
+    std::atomic<int> written_{0};
+    std::atomic<bool> failed_{false};
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stop_ = false;
+    bool droppedOnce_ = false;
     std::string lastPath_;
+    std::map<std::string, std::string> keyPaths_;
+    std::thread worker_;
 };
 
 }  // namespace housie::sdl

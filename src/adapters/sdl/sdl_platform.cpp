@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace housie::sdl {
 
 SdlPlatform::Session::Session(Presentation presentation, platform::ILog& log) {
@@ -66,12 +68,14 @@ const platform::Widget* SdlPlatform::Focused() const {
 }
 
 bool SdlPlatform::PumpEvents(engine::FrameInput& input) {
-    device_.SetBackKeyReleased(false);
+    input.Append(std::exchange(pending_, {}));
     if (window_) {
         const FrameEvents events = sdl::PumpEvents(window_->Pointer(), input);
-        device_.SetBackKeyReleased(events.backReleased);
         closed_ = closed_ || events.quit;
     }
+    // What came after a back-key release waits for the next frame.
+    pending_ = input.SplitAfterBack();
+    device_.SetBackKeyReleased(input.BackReleased());
     return !QuitRequested();
 }
 

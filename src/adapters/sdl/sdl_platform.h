@@ -61,6 +61,10 @@ class SdlPlatform final : private engine::IRenderer {
     platform::IPictureDecoder& Pictures() { return pictures_; }
     // Screenshots written so far (0 without a folder).
     int Screenshots() const { return screenshots_ ? screenshots_->Written() : 0; }
+    // The screenshots, or null without a folder.
+    SoftwareScreenshots* Shots() { return screenshots_.get(); }
+    // The window, or null when headless.
+    const SdlWindow* Window() const { return window_.get(); }
 
   private:
     SdlPlatform(const PlatformOptions& options, platform::ILog& log);
@@ -84,6 +88,7 @@ class SdlPlatform final : private engine::IRenderer {
     std::unique_ptr<SoftwareScreenshots> screenshots_;
     const engine::Engine* engine_ = nullptr;
     bool closed_ = false;
+    engine::FrameInput pending_;  // events after a back-key release, for the next frame
 };
 
 }  // namespace housie::sdl

@@ -9,15 +9,32 @@ namespace housie::sdl {
 
 namespace {
 
-// A button that cannot be pressed is drawn dimmed, as a phone UI shows a disabled control,
-// yet light enough that the label on it stays readable.
-constexpr platform::Color kDisabledTint{0.85F, 0.85F, 0.85F, 0.75F};
+// A button that cannot be pressed is drawn washed out: mostly grey and half see-through, so
+// it reads as switched off next to an enabled one of the same colour, while the label on it
+// stays readable. A dimmed one keeps its colour, a little darker and see-through.
+platform::Color Off(const platform::Color& c, platform::OffLook look) {
+    if (look == platform::OffLook::Dimmed) {
+        return {c.r * 0.85F, c.g * 0.85F, c.b * 0.85F, c.a * 0.75F};
+    }
+    constexpr float kGrey = 0.8F;  // share of the colour's own grey
+    constexpr float kAlpha = 0.5F;
+    const float luma = 0.299F * c.r + 0.587F * c.g + 0.114F * c.b;
+    const auto mix = [&](float v) { return v + (luma - v) * kGrey; };
+    return {mix(c.r), mix(c.g), mix(c.b), c.a * kAlpha};
+}
 
-platform::Color Times(const platform::Color& a, const platform::Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+// A spinner turns once a second.
+double SpinAngle(platform::Micros now) {
+    constexpr std::int64_t kTurn = 1000000;
+    return 360.0 * static_cast<double>(now.count() % kTurn) / static_cast<double>(kTurn);
 }
 
 }  // namespace
+
+std::mutex& DrawingLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir,
                            platform::ILog& log)
@@ -52,12 +69,15 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
     if (!w.ActiveSelf()) {
         return;
     }
-    const platform::Rect rect = w.layout.Resolve(parent);
+    platform::Rect rect = w.layout.Resolve(parent);
+    if (w.button) {
+        rect.x += platform::RefusalShake(*w.button, view_.now);
+    }
     const SDL_FRect box = viewport_.ToOutput(rect);
     if (w.image) {
         const bool dimmed = w.button && !w.button->interactable;
-        images_.Draw(*w.image, dimmed ? Times(w.image->color, kDisabledTint) : w.image->color, box,
-                     viewport_);
+        images_.Draw(*w.image, dimmed ? Off(w.image->color, w.button->offLook) : w.image->color,
+                     box, viewport_, w.image->spin ? SpinAngle(view_.now) : 0.0);
     }
     if (w.input) {
         controls_.DrawInput(*w.input, w.text ? &*w.text : nullptr, box, viewport_,
@@ -69,12 +89,52 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
             ToSdl(w.text->color), w.text->align};
         text_.DrawLabel(w.text->text, style, box);
     }
-    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
-        DrawWidget(*w.Child(i), rect);
+    if (w.scroll) {
+        DrawViewport(w, rect, box);
+    } else {
+        for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+            DrawWidget(*w.Child(i), rect);
+        }
     }
     if (w.toggle) {
         controls_.DrawToggle(*w.toggle, box, viewport_);
     }
+}
+
+}  // namespace housie::sdl
+
+namespace housie::sdl {
+
+// A viewport's children are clipped to its box; when they reach past it, a thin bar on its
+// right edge shows how much lies above and below.
+void TreeRenderer::DrawViewport(const platform::Widget& w, const platform::Rect& rect,
+                                const SDL_FRect& box) {
+    SDL_Rect outer;
+    SDL_RenderGetClipRect(renderer_, &outer);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    const SDL_Rect own{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                       static_cast<int>(std::ceil(box.x + box.w) - std::floor(box.x)),
+                       static_cast<int>(std::ceil(box.y + box.h) - std::floor(box.y))};
+    SDL_Rect clip = own;
+    if (hadClip && SDL_IntersectRect(&outer, &own, &clip) == SDL_FALSE) {
+        return;  // nothing of it is on the canvas
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const platform::Rect area = w.ChildArea(rect);
+    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+        DrawWidget(*w.Child(i), area);
+    }
+    const float content = w.ContentHeight(rect);
+    if (content > rect.h + 0.5F && rect.h > 0) {
+        constexpr float kBar = 8;  // canvas pixels
+        const float thumb = std::max(rect.h * rect.h / content, 2 * kBar);
+        const float travel = rect.h - thumb;
+        const float at = travel * w.scroll->offset / (content - rect.h);
+        const SDL_FRect bar =
+            viewport_.ToOutput({rect.x + rect.w - kBar, rect.y + at, kBar, thumb});
+        FillRoundedRect(renderer_, bar, bar.w / 2, SDL_Color{0, 0, 0, 110});
+    }
+    SDL_RenderSetClipRect(renderer_, hadClip ? &outer : nullptr);
 }
 
 }  // namespace housie::sdl

@@ -4,9 +4,11 @@
 //
 // A widget draws its image, then its label or input, then its children (later children on
 // top), then its toggle's check box. Inactive widgets are skipped with everything under them.
+// A viewport (a widget with a scroll part) clips its children to its box.
 
 #include <SDL.h>
 
+#include <mutex>
 #include <string>
 
 #include "adapters/sdl/controls.h"
@@ -25,6 +27,11 @@ struct FrameView {
     platform::Micros now{0};
 };
 
+// Held around every Draw when two threads draw (the window, and the screenshots on their own
+// thread): SDL_ttf opens and closes fonts through one FreeType library, which two threads
+// may not use at once.
+std::mutex& DrawingLock();
+
 class TreeRenderer {
   public:
     // `renderer` must outlive this object.
@@ -37,6 +44,7 @@ class TreeRenderer {
 
   private:
     void DrawWidget(const platform::Widget& w, const platform::Rect& parent);
+    void DrawViewport(const platform::Widget& w, const platform::Rect& rect, const SDL_FRect& box);
 
     SDL_Renderer* renderer_;
     FontLibrary fonts_;

@@ -1,7 +1,11 @@
 #pragma once
-// The desktop window: a resizable window whose renderer draws the widget tree each frame,
-// with the portrait canvas fitted inside it. Main thread; needs SDL's video subsystem.
+// The desktop window: a resizable window whose renderer draws the widget tree, with the
+// portrait canvas fitted inside it. A frame is drawn only when it would look different from
+// the last one shown (the tree, the caret's blink) or the window was resized, exposed or
+// restored; otherwise the window keeps showing the last one. Main thread; needs SDL's video
+// subsystem.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,19 +37,31 @@ class SdlWindow final : public engine::IRenderer {
                                                              FocusSource focused = {});
     ~SdlWindow() override;
 
-    // Draws the tree and shows it.
+    // Draws the tree and shows it, when it changed since the last frame shown.
     void Render(const platform::Widget& root, const platform::FrameTime& time) override;
+    // Frames drawn so far (skipped ones not counted).
+    long FramesDrawn() const { return drawn_; }
     // The window and its renderer's sizes now, for placing presses on the canvas.
     PointerSpace Pointer() const;
+    // Queues `input` as the window system's own events (mouse clicks at the presses' places
+    // in the window, the typing as text and backspace keys), which the next frame's event
+    // pump reads like a player's: a robot player drives the window through its real input
+    // path.
+    void InjectEvents(const engine::FrameInput& input) const;
 
   private:
     SdlWindow(WindowPtr window, RendererPtr renderer, const std::string& assetsDir,
               platform::ILog& log, FocusSource focused);
+    // Marks the shown frame stale when the window system may have lost or rescaled it.
+    static int WatchWindowEvents(void* self, SDL_Event* event);
 
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<TreeRenderer> tree_;
     FocusSource focused_;
+    std::uint64_t shown_ = 0;  // fingerprint of the frame on show
+    bool stale_ = true;
+    long drawn_ = 0;
 };
 
 }  // namespace housie::sdl

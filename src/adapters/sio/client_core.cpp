@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 #include <exception>
+#include <thread>
 
 #include "adapters/sio/socketio_packet.h"
 
@@ -82,17 +83,32 @@ void ClientCore::Run() {
 
 void ClientCore::On(std::string event, EventHandler handler) {
     std::lock_guard lock(handlersMutex_);
+    auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
     if (handler) {
-        handlers_[std::move(event)] = std::make_shared<const EventHandler>(std::move(handler));
+        next->events[std::move(event)] = std::move(handler);
     } else {
-        handlers_.erase(event);
+        next->events.erase(event);
     }
+    handlers_ = std::move(next);
+    handlersGeneration_.fetch_add(1, std::memory_order_release);
 }
 
-void ClientCore::OnReconnect(std::function<void()> hook) {
+void ClientCore::OnReconnect(std::function<void(Reconnection)> hook) {
     std::lock_guard lock(handlersMutex_);
-    reconnectHook_ =
-        hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
+    next->reconnect = std::move(hook);
+    handlers_ = std::move(next);
+    handlersGeneration_.fetch_add(1, std::memory_order_release);
+}
+
+const Handlers& ClientCore::CurrentHandlers() {
+    unsigned generation = handlersGeneration_.load(std::memory_order_acquire);
+    if (generation != ioGeneration_) {
+        std::lock_guard lock(handlersMutex_);
+        ioHandlers_ = handlers_;
+        ioGeneration_ = handlersGeneration_.load(std::memory_order_relaxed);
+    }
+    return ioHandlers_ ? *ioHandlers_ : noHandlers_;
 }
 
 void ClientCore::Emit(std::string_view event, std::string_view text) {
@@ -108,6 +124,13 @@ void ClientCore::Emit(std::string_view event, std::string_view text) {
         std::lock_guard lock(outboxMutex_);
         outbox_.push_back(std::move(*frame));
     }
+    if (io_.get_executor().running_in_this_thread()) {
+        // From a handler: written at once, not after the rest of the frames just read.
+        if (auto session = session_) {
+            session->Pump();
+        }
+        return;
+    }
     if (!pumpPosted_.exchange(true)) {
         net::post(io_, [this] {
             pumpPosted_ = false;
@@ -118,13 +141,20 @@ void ClientCore::Emit(std::string_view event, std::string_view text) {
     }
 }
 
-void ClientCore::StopDispatch(bool onIoThread) {
+bool ClientCore::StopDispatch(bool onIoThread, std::chrono::milliseconds wait) {
+    dispatching_.store(false);
     if (onIoThread) {
-        dispatching_ = false;  // we are the only dispatcher, and maybe inside a handler
-        return;
+        return true;  // we are the only dispatcher, and maybe inside a handler
     }
-    std::lock_guard lock(dispatchMutex_);
-    dispatching_ = false;
+    // Pairs with Invoke: either it sees dispatching_ cleared, or we see running_ set.
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (running_.load()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
 }
 
 void ClientCore::RequestShutdown() {
@@ -137,8 +167,8 @@ void ClientCore::RequestShutdown() {
 void ClientCore::Release() {
     {
         std::lock_guard lock(handlersMutex_);
-        handlers_.clear();
-        reconnectHook_.reset();
+        handlers_.reset();
+        handlersGeneration_.fetch_add(1, std::memory_order_release);
     }
     std::lock_guard lock(logMutex_);
     logOpen_ = false;
@@ -153,48 +183,51 @@ void ClientCore::Shutdown() {
 
 void ClientCore::StartSession() {
     Log("connecting to " + url_);
-    session_ = MakeSession(io_, tls_ ? &*tls_ : nullptr, *address_, options_, *this);
+    session_ = MakeSession(io_, tls_ ? &*tls_ : nullptr, *address_, options_, *this, recovery_);
     session_->Start();
 }
 
-void ClientCore::SessionConnected() {
+void ClientCore::SessionConnected(bool recovered) {
     backoff_.Reset();
     if (!everConnected_) {
         everConnected_ = true;
         Log("connected");
         return;
     }
-    Log("reconnected");
-    std::shared_ptr<const std::function<void()>> hook;
-    {
-        std::lock_guard lock(handlersMutex_);
-        hook = reconnectHook_;
-    }
+    Log(recovered ? "reconnected, session recovered" : "reconnected");
+    const auto& hook = CurrentHandlers().reconnect;
     if (hook) {
-        Invoke(*hook, {});
+        Reconnection how = recovered ? Reconnection::Recovered : Reconnection::NewSession;
+        Invoke([&] { hook(how); }, {});
     }
 }
 
 void ClientCore::SessionEvent(std::string_view name, std::optional<std::string_view> argument) {
-    std::shared_ptr<const EventHandler> handler;
-    {
-        std::lock_guard lock(handlersMutex_);
-        auto it = handlers_.find(name);
-        if (it == handlers_.end()) {
-            return;
-        }
-        handler = it->second;
+    if (!dispatching_.load(std::memory_order_relaxed)) {
+        return;
     }
-    std::optional<std::string> text;
-    if (argument) {
-        text.emplace(*argument);
+    const auto& events = CurrentHandlers().events;
+    auto it = events.find(name);
+    if (it == events.end()) {
+        return;
     }
-    Invoke([&] { (*handler)(text); }, name);
+    const EventHandler& handler = it->second;
+    if (!argument) {
+        Invoke([&] { handler(noArgument_); }, name);
+        return;
+    }
+    if (!argument_) {
+        argument_.emplace();
+    }
+    argument_->assign(*argument);  // keeps its capacity from one event to the next
+    Invoke([&] { handler(argument_); }, name);
 }
 
-void ClientCore::Invoke(const std::function<void()>& call, std::string_view event) {
-    std::lock_guard lock(dispatchMutex_);
-    if (!dispatching_) {
+template <class Call>
+void ClientCore::Invoke(const Call& call, std::string_view event) {
+    running_.store(true);
+    if (!dispatching_.load()) {
+        running_.store(false);
         return;
     }
     try {
@@ -204,6 +237,7 @@ void ClientCore::Invoke(const std::function<void()>& call, std::string_view even
     } catch (...) {
         Log(Describe(event) + " threw");
     }
+    running_.store(false, std::memory_order_release);
 }
 
 void ClientCore::SessionEnded(LinkEnd end, const std::string& reason) {

@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <map>
@@ -25,6 +26,11 @@
 
 namespace housie::platform::sio {
 
+struct Handlers {
+    std::map<std::string, EventHandler, std::less<>> events;
+    std::function<void(Reconnection)> reconnect;
+};
+
 class ClientCore final : public SessionOwner {
   public:
     ClientCore(ILog& log, std::string url, const SocketOptions& options);
@@ -36,17 +42,18 @@ class ClientCore final : public SessionOwner {
 
     // Any thread.
     void On(std::string event, EventHandler handler);
-    void OnReconnect(std::function<void()> hook);
+    void OnReconnect(std::function<void(Reconnection)> hook);
     void Emit(std::string_view event, std::string_view text);
-    // Stops dispatching; waits for a running handler unless called from inside one.
-    void StopDispatch(bool onIoThread);
+    // Stops dispatching; waits up to `wait` for a handler that is running (never from
+    // inside one). False when the handler was still running.
+    bool StopDispatch(bool onIoThread, std::chrono::milliseconds wait);
     // Asks the I/O thread to close the connection and stop.
     void RequestShutdown();
     // Drops handlers and stops logging; after this the core never calls the owner's code.
     void Release();
 
     // SessionOwner, on the I/O thread.
-    void SessionConnected() override;
+    void SessionConnected(bool recovered) override;
     void SessionEvent(std::string_view name, std::optional<std::string_view> argument) override;
     void SessionEnded(LinkEnd end, const std::string& reason) override;
     bool TakeOutbox(std::string& frame) override;
@@ -55,7 +62,10 @@ class ClientCore final : public SessionOwner {
   private:
     void StartSession();
     void Shutdown();
-    void Invoke(const std::function<void()>& call, std::string_view event);
+    template <class Call>
+    void Invoke(const Call& call, std::string_view event);
+    // The I/O thread's copy of the handlers, refreshed only when they changed.
+    const Handlers& CurrentHandlers();
 
     boost::asio::io_context io_;  // first: destroyed last, after everything it serves
     ILog& log_;
@@ -67,6 +77,7 @@ class ClientCore final : public SessionOwner {
     Backoff backoff_;
     std::mt19937_64 random_;
     std::shared_ptr<Session> session_;
+    RecoveryState recovery_;
     bool everConnected_ = false;
 
     std::promise<void> finishedPromise_;
@@ -77,13 +88,21 @@ class ClientCore final : public SessionOwner {
     std::mutex outboxMutex_;
     std::deque<std::string> outbox_;
 
+    // Registration replaces the whole table; the I/O thread takes a new copy only when the
+    // generation moved, so dispatching an event takes no lock.
     std::mutex handlersMutex_;
-    std::map<std::string, std::shared_ptr<const EventHandler>, std::less<>> handlers_;
-    std::shared_ptr<const std::function<void()>> reconnectHook_;
+    std::shared_ptr<const Handlers> handlers_;
+    std::atomic<unsigned> handlersGeneration_{0};
+    std::shared_ptr<const Handlers> ioHandlers_;  // I/O thread only
+    unsigned ioGeneration_ = ~0U;
+    const Handlers noHandlers_;
+    std::optional<std::string> argument_;  // reused for every event's argument
+    const std::optional<std::string> noArgument_;
 
-    // Held while a handler runs, so that StopDispatch can wait for it.
-    std::mutex dispatchMutex_;
+    // A handler is only started while dispatching_ is set, and running_ is set around it, so
+    // that StopDispatch can tell whether one is still running.
     std::atomic<bool> dispatching_{true};
+    std::atomic<bool> running_{false};
 
     std::mutex logMutex_;
     bool logOpen_ = true;

@@ -29,11 +29,12 @@ std::string Millis(std::chrono::milliseconds ms) {
 }  // namespace
 
 EngineConnection::EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
-                                   Clock::time_point now, std::string auth)
+                                   Clock::time_point now, RecoveryState& recovery, std::string auth)
     : version_(version),
       nsp_(std::move(nsp)),
-      auth_(std::move(auth)),
       listener_(listener),
+      recovery_(recovery),
+      auth_(std::move(auth)),
       stageDeadline_(now + kStageTimeout) {}
 
 void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
@@ -47,12 +48,14 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
     }
     if (state_ == State::AwaitOpen) {
         if (packet->type != EnginePacketType::Open) {
-            End(LinkEnd::Lost, "first packet is not an open packet: " + Excerpt(frame));
+            End(LinkEnd::Lost,
+                "first packet is not an open packet: " + Excerpt(frame) + "; " + ProtocolAdvice());
             return;
         }
         OnOpen(now, packet->data);
         return;
     }
+    Renew(now);
     switch (packet->type) {
         case EnginePacketType::Open:
             Drop("second open packet", frame);
@@ -63,6 +66,7 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
         case EnginePacketType::Ping:
             // Protocol 4: the server pings, we answer; protocol 3 servers never ping.
             if (version_ == EngineIoVersion::V4) {
+                pinged_ = true;
                 heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
                 std::string pong = "3";
                 pong += packet->data;
@@ -107,13 +111,25 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
                    Millis(open_.pingInterval) + ", ping timeout " + Millis(open_.pingTimeout));
     // A protocol 3 server connects the main namespace by itself; asking again would
     // connect it twice.
-    if (version_ == EngineIoVersion::V4) {
-        listener_.SendControl(EncodeConnect(nsp_, auth_));
-    } else if (nsp_ != "/") {
-        listener_.SendControl(EncodeConnect(nsp_));
+    if (version_ == EngineIoVersion::V3) {
+        if (!auth_.empty()) {
+            listener_.Note("protocol 3 has no handshake auth; connecting without it");
+        }
+        if (nsp_ != "/") {
+            listener_.SendControl(EncodeConnect(nsp_));
+        }
+        return;
     }
-    if (version_ == EngineIoVersion::V3 && !auth_.empty()) {
-        listener_.Note("protocol 3 has no handshake auth; connecting without it");
+    auto payload = ConnectPayload(auth_, recovery_.pid, recovery_.offset);
+    if (!payload) {
+        listener_.Note("connect payload left out: " + payload.error());
+    }
+    listener_.SendControl(EncodeConnect(nsp_, payload ? std::string_view(*payload) : ""));
+}
+
+void EngineConnection::Renew(Clock::time_point now) {
+    if (version_ == EngineIoVersion::V3) {
+        heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
     }
 }
 
@@ -138,25 +154,28 @@ void EngineConnection::OnMessage(std::string_view data) {
                 Drop("repeated namespace connect", data);
                 return;
             }
-            state_ = State::Connected;
-            listener_.NamespaceConnected();
+            OnNamespaceConnect(packet->data);
             break;
         case SocketPacketType::Disconnect:
             End(LinkEnd::ServerDisconnect, "server disconnected the socket");
             break;
-        case SocketPacketType::Event: {
+        case SocketPacketType::Event:
+            if (state_ == State::AwaitNamespace && version_ == EngineIoVersion::V4) {
+                // A server restoring a session sends the missed events ahead of its
+                // acknowledgement; they are handled once the namespace is connected.
+                if (early_.size() >= kMaxEarlyEvents) {
+                    Drop("event: too many before the namespace is connected", data);
+                    return;
+                }
+                early_.emplace_back(data);
+                return;
+            }
             if (state_ != State::Connected) {
                 Drop("event before the namespace is connected", data);
                 return;
             }
-            auto event = DecodeEvent(packet->data);
-            if (!event) {
-                Drop(event.error(), data);
-                return;
-            }
-            listener_.Event(event->name, event->argument);
+            OnEvent(*packet, data);
             break;
-        }
         case SocketPacketType::ConnectError:
             End(LinkEnd::Refused, "server refused the namespace: " + Excerpt(packet->data));
             break;
@@ -171,9 +190,68 @@ void EngineConnection::OnMessage(std::string_view data) {
     }
 }
 
-void EngineConnection::OnBinary(Clock::time_point, std::size_t size) {
+void EngineConnection::OnNamespaceConnect(std::string_view data) {
+    state_ = State::Connected;
+    bool recovered = false;
+    if (version_ == EngineIoVersion::V4) {
+        if (data.empty()) {
+            // Protocol 5 servers always name the socket; a bare acknowledgement comes from a
+            // server that connected the namespace by itself, i.e. one speaking protocol 3.
+            listener_.Note(
+                "the server acknowledged the namespace without a socket id, as socket.io 2.x "
+                "servers do: set the socket protocol to 3 (Engine.IO 3) for this server");
+        }
+        auto ack = DecodeConnectAck(data);
+        if (!ack) {
+            Drop(ack.error(), data);
+        } else {
+            recovered = !ack->pid.empty() && ack->pid == recovery_.pid;
+            if (!recovered) {
+                recovery_.offset.clear();  // offsets of another session mean nothing here
+            }
+            recovery_.pid = ack->pid;
+        }
+    }
+    listener_.NamespaceConnected(recovered);
+    auto early = std::move(early_);
+    early_.clear();
+    for (const std::string& data : early) {
+        if (state_ != State::Connected) {
+            break;
+        }
+        OnMessage(data);
+    }
+}
+
+void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data) {
+    auto event = DecodeEvent(packet.data);
+    if (!event) {
+        Drop(event.error(), data);
+        return;
+    }
+    std::optional<std::string_view> argument = event->argument;
+    if (!recovery_.pid.empty() && event->lastString) {
+        // The server appends its offset to every event it keeps for recovery.
+        recovery_.offset = std::move(*(*event).lastString);
+        if (event->arguments == 1) {
+            argument.reset();
+        }
+    }
+    if (packet.ackId && !ackRequestLogged_) {
+        ackRequestLogged_ = true;
+        listener_.Note("the server asked to acknowledge the event '" + event->name +
+                       "'; this client sends no acknowledgements (further requests are not "
+                       "logged)");
+    }
+    listener_.Event(event->name, argument);
+}
+
+void EngineConnection::OnBinary(Clock::time_point now, std::size_t size) {
     if (state_ == State::Ended) {
         return;
+    }
+    if (state_ != State::AwaitOpen) {
+        Renew(now);
     }
     if (binaryToSkip_ > 0) {
         --binaryToSkip_;
@@ -188,8 +266,9 @@ void EngineConnection::OnTimer(Clock::time_point now) {
             return;
         case State::AwaitOpen:
             if (now >= stageDeadline_) {
-                End(LinkEnd::Lost,
-                    "no open packet within " + std::to_string(kStageTimeout.count()) + " s");
+                End(LinkEnd::Lost, "no open packet within " +
+                                       std::to_string(kStageTimeout.count()) + " s; " +
+                                       ProtocolAdvice());
             }
             return;
         case State::AwaitNamespace:
@@ -203,9 +282,19 @@ void EngineConnection::OnTimer(Clock::time_point now) {
             break;
     }
     if (now >= heartbeatDeadline_) {
-        const char* missing = version_ == EngineIoVersion::V4 ? "ping" : "pong";
-        End(LinkEnd::Lost, std::string("ping timeout: no ") + missing + " within " +
-                               Millis(open_.pingInterval + open_.pingTimeout));
+        if (version_ == EngineIoVersion::V4) {
+            std::string reason =
+                "ping timeout: no ping within " + Millis(open_.pingInterval + open_.pingTimeout);
+            if (!pinged_) {
+                reason +=
+                    " (none since the connection opened: a socket.io 2.x server waits for the "
+                    "client's pings; set the socket protocol to 3 for it)";
+            }
+            End(LinkEnd::Lost, std::move(reason));
+        } else {
+            End(LinkEnd::Lost, "ping timeout: nothing from the server within " +
+                                   Millis(open_.pingInterval + open_.pingTimeout));
+        }
         return;
     }
     if (version_ == EngineIoVersion::V3 && !awaitingPong_ && now >= nextPing_) {
@@ -227,6 +316,13 @@ Clock::time_point EngineConnection::NextTimer() const {
             break;
     }
     return std::min(heartbeatDeadline_, nextPing_);
+}
+
+std::string EngineConnection::ProtocolAdvice() const {
+    if (version_ == EngineIoVersion::V3) {
+        return "if the server is socket.io 3.x or 4.x, set the socket protocol to 4";
+    }
+    return "if the server is socket.io 2.x, set the socket protocol to 3";
 }
 
 void EngineConnection::End(LinkEnd end, std::string reason) {

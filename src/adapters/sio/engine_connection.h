@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapters/sio/engineio_packet.h"
+#include "adapters/sio/socketio_packet.h"
 #include "platform/socketio.h"
 
 namespace housie::platform::sio {
@@ -23,12 +25,21 @@ enum class LinkEnd {
     Refused,           // the server refused the namespace: no reconnection
 };
 
+// What the server needs to restore the session after a reconnection (servers that keep
+// connection state): its session id and the offset of the last event received. Outlives
+// the connections of one socket.
+struct RecoveryState {
+    std::string pid;
+    std::string offset;
+};
+
 class LinkListener {
   public:
     virtual ~LinkListener() = default;
     // A frame that goes out ahead of queued events.
     virtual void SendControl(std::string frame) = 0;
-    virtual void NamespaceConnected() = 0;
+    // `recovered`: the server restored the previous session; the events it kept follow.
+    virtual void NamespaceConnected(bool recovered) = 0;
     virtual void Event(std::string_view name, std::optional<std::string_view> argument) = 0;
     virtual void LinkEnded(LinkEnd end, std::string reason) = 0;
     virtual void Note(std::string_view line) = 0;
@@ -38,10 +49,13 @@ class EngineConnection {
   public:
     // How long the server may take to send its open packet and to acknowledge the namespace.
     static constexpr std::chrono::seconds kStageTimeout{20};
+    // Events kept while the namespace acknowledgement is awaited.
+    static constexpr std::size_t kMaxEarlyEvents = 100000;
 
-    // `auth`: the connect packet's payload (protocol 4), or empty.
+    // `recovery` is read for the connect packet and kept up to date; `auth` is the text of a
+    // JSON object sent with the connect packet (protocol 4 only; empty: none).
     EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
-                     Clock::time_point now, std::string auth = {});
+                     Clock::time_point now, RecoveryState& recovery, std::string auth = {});
 
     void OnText(Clock::time_point now, std::string_view frame);
     void OnBinary(Clock::time_point now, std::size_t size);
@@ -51,6 +65,11 @@ class EngineConnection {
     Clock::time_point NextTimer() const;
 
     bool connected() const { return state_ == State::Connected; }
+    // Whether the server's open packet has arrived.
+    bool opened() const { return state_ != State::AwaitOpen; }
+    // What to check when a server fails before its open packet: a server of the other
+    // protocol version accepts the WebSocket and then stays silent or sends no packet.
+    std::string ProtocolAdvice() const;
     bool ended() const { return state_ == State::Ended; }
     std::optional<std::size_t> maxPayload() const { return open_.maxPayload; }
 
@@ -59,20 +78,28 @@ class EngineConnection {
 
     void OnOpen(Clock::time_point now, std::string_view data);
     void OnMessage(std::string_view data);
+    void OnNamespaceConnect(std::string_view data);
+    void OnEvent(const SocketPacket& packet, std::string_view data);
+    // The deadline after any packet from a protocol 3 server, as its JavaScript client keeps it.
+    void Renew(Clock::time_point now);
     void End(LinkEnd end, std::string reason);
     void Drop(std::string_view what, std::string_view frame);
 
     EngineIoVersion version_;
     std::string nsp_;
-    std::string auth_;
     LinkListener& listener_;
+    RecoveryState& recovery_;
+    std::string auth_;
     State state_ = State::AwaitOpen;
     OpenHandshake open_;
     Clock::time_point stageDeadline_;
     Clock::time_point heartbeatDeadline_ = Clock::time_point::max();
     Clock::time_point nextPing_ = Clock::time_point::max();  // protocol 3
     bool awaitingPong_ = false;
+    bool pinged_ = false;  // protocol 4: a ping has arrived on this connection
+    bool ackRequestLogged_ = false;
     std::size_t binaryToSkip_ = 0;
+    std::vector<std::string> early_;  // message data of events ahead of the acknowledgement
 };
 
 }  // namespace housie::platform::sio

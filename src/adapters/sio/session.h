@@ -18,7 +18,8 @@ namespace housie::platform::sio {
 class SessionOwner {
   public:
     virtual ~SessionOwner() = default;
-    virtual void SessionConnected() = 0;
+    // `recovered`: the server restored the previous session.
+    virtual void SessionConnected(bool recovered) = 0;
     virtual void SessionEvent(std::string_view name, std::optional<std::string_view> argument) = 0;
     // Called once per session, whatever ended it.
     virtual void SessionEnded(LinkEnd end, const std::string& reason) = 0;
@@ -42,9 +43,9 @@ inline constexpr std::chrono::milliseconds kCloseTimeout{500};
 // Largest WebSocket message accepted from the server.
 inline constexpr std::size_t kMaxIncomingMessage = std::size_t{16} << 20;
 
-// `tls` is required for a secure address and must outlive the session.
+// `tls` is required for a secure address; it and `recovery` must outlive the session.
 std::shared_ptr<Session> MakeSession(boost::asio::io_context& io, boost::asio::ssl::context* tls,
                                      const ServerAddress& address, const SocketOptions& options,
-                                     SessionOwner& owner);
+                                     SessionOwner& owner, RecoveryState& recovery);
 
 }  // namespace housie::platform::sio

@@ -1,5 +1,6 @@
 #include "adapters/sio/socketio_packet.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -10,6 +11,8 @@ namespace housie::platform::sio {
 namespace {
 
 constexpr std::size_t kMaxDigits = 18;  // keeps ack ids and attachment counts in range
+// Offsets are short ids; a longer trailing string is an argument, not worth copying.
+constexpr std::size_t kMaxOffset = 64;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -25,6 +28,29 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text, std::size_t& pos)
     }
     if (pos == start || pos - start > kMaxDigits) {
         return std::nullopt;
+    }
+    return value;
+}
+
+// The four hex digits at `pos` as a UTF-16 code unit.
+std::optional<unsigned> HexUnit(std::string_view text, std::size_t pos) {
+    if (pos + 4 > text.size()) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (std::size_t i = pos; i < pos + 4; ++i) {
+        char c = text[i];
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        value = value * 16 + digit;
     }
     return value;
 }
@@ -48,6 +74,9 @@ class EventScanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Even
             name.assign(text, length);
             nameEnd = stream_.Tell();
             haveName = true;
+        } else if (depth_ == 1 && length <= kMaxOffset) {
+            lastString.emplace(text, length);
+            lastStringIndex = index_;
         }
         return Value();
     }
@@ -74,6 +103,9 @@ class EventScanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Even
     bool isArray = false;
     std::size_t nameEnd = 0;
     std::optional<std::size_t> argumentEnd;
+    std::optional<std::string> lastString;
+    std::size_t lastStringIndex = 0;
+    std::size_t Elements() const { return index_; }
 
   private:
     bool Open() {
@@ -164,7 +196,13 @@ Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
     return Parsed<SocketPacket>::Ok(packet);
 }
 
-Parsed<EventMessage> DecodeEvent(std::string_view json) {
+Parsed<EventMessage> DecodeEvent(std::string_view input) {
+    auto repaired = RepairLoneSurrogates(input);
+    std::unique_ptr<const std::string> storage;
+    if (repaired) {
+        storage = std::make_unique<const std::string>(std::move(*repaired));
+    }
+    std::string_view json = storage ? std::string_view(*storage) : input;
     rapidjson::MemoryStream stream(json.data(), json.size());
     EventScanner scanner(stream, json);
     rapidjson::Reader reader;
@@ -189,7 +227,13 @@ Parsed<EventMessage> DecodeEvent(std::string_view json) {
     if (!scanner.haveName) {
         return Parsed<EventMessage>::Fail("event without a name");
     }
-    EventMessage event{std::move(scanner.name), std::nullopt};
+    EventMessage event;
+    event.name = std::move(scanner.name);
+    event.arguments = scanner.Elements() - 1;
+    if (scanner.lastString && scanner.lastStringIndex == event.arguments) {
+        event.lastString = std::move(scanner.lastString);
+    }
+    event.repaired = std::move(storage);
     if (scanner.argumentEnd) {
         std::size_t start = scanner.nameEnd;
         while (IsJsonSpace(json[start]) || json[start] == ',') {
@@ -200,9 +244,93 @@ Parsed<EventMessage> DecodeEvent(std::string_view json) {
     return Parsed<EventMessage>::Ok(std::move(event));
 }
 
-std::string EncodeConnect(std::string_view nsp, std::string_view auth) {
+std::optional<std::string> RepairLoneSurrogates(std::string_view json) {
+    std::optional<std::string> out;
+    for (std::size_t i = json.find('\\'); i != std::string_view::npos && i + 1 < json.size();
+         i = json.find('\\', i)) {
+        if (json[i + 1] != 'u') {
+            i += 2;  // any other escape, "\\" included
+            continue;
+        }
+        auto unit = HexUnit(json, i + 2);
+        if (!unit || *unit < 0xD800 || *unit > 0xDFFF) {
+            i += 2;
+            continue;
+        }
+        if (*unit <= 0xDBFF && i + 11 < json.size() && json[i + 6] == '\\' && json[i + 7] == 'u') {
+            auto low = HexUnit(json, i + 8);
+            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                i += 12;  // a proper pair
+                continue;
+            }
+        }
+        if (!out) {
+            out.emplace(json);
+        }
+        out->replace(i + 2, 4, "FFFD");
+        i += 6;
+    }
+    return out;
+}
+
+Parsed<ConnectAck> DecodeConnectAck(std::string_view json) {
+    ConnectAck ack;
+    if (json.empty()) {
+        return Parsed<ConnectAck>::Ok(std::move(ack));
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(json.data(),
+                                                                                      json.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        return Parsed<ConnectAck>::Fail("namespace acknowledgement is not a JSON object");
+    }
+    auto text = [&doc](const char* key) {
+        if (!doc.HasMember(key) || !doc[key].IsString()) {
+            return std::string();
+        }
+        return std::string(doc[key].GetString(), doc[key].GetStringLength());
+    };
+    ack.sid = text("sid");
+    ack.pid = text("pid");
+    return Parsed<ConnectAck>::Ok(std::move(ack));
+}
+
+Parsed<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
+                                   std::string_view offset) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    if (!extra.empty()) {
+        doc.Parse<rapidjson::kParseValidateEncodingFlag>(extra.data(), extra.size());
+        if (doc.HasParseError() || !doc.IsObject()) {
+            return Parsed<std::string>::Fail("connect payload is not a JSON object");
+        }
+    }
+    auto& alloc = doc.GetAllocator();
+    auto set = [&](const char* key, std::string_view value) {
+        doc.RemoveMember(key);
+        doc.AddMember(
+            rapidjson::StringRef(key),
+            rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), alloc),
+            alloc);
+    };
+    if (!pid.empty()) {
+        set("pid", pid);
+        if (!offset.empty()) {
+            set("offset", offset);
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>
+        writer(buffer);
+    if (!doc.Accept(writer)) {
+        return Parsed<std::string>::Fail("connect payload is not valid UTF-8");
+    }
+    return Parsed<std::string>::Ok(std::string(buffer.GetString(), buffer.GetSize()));
+}
+
+std::string EncodeConnect(std::string_view nsp, std::string_view payload) {
     std::string frame = "40" + NamespacePrefix(nsp);
-    frame.append(auth);
+    frame += payload == "{}" ? std::string_view() : payload;
     return frame;
 }
 

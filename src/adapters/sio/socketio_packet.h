@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +37,45 @@ Parsed<SocketPacket> DecodeSocketPacket(std::string_view text);
 
 struct EventMessage {
     std::string name;
-    // The first argument exactly as it stands in the packet.
+    // The first argument as it stands in the packet (lone surrogate escapes aside, see
+    // below). Points into the decoder's input, or into `repaired`.
     std::optional<std::string_view> argument;
+    // Elements after the name.
+    std::size_t arguments = 0;
+    // The last element when it is a short string: the server's offset of the event when
+    // connection-state recovery is on.
+    std::optional<std::string> lastString;
+    // The data with each lone surrogate escape replaced by that of U+FFFD, when there was one.
+    std::unique_ptr<const std::string> repaired;
 };
 
 // Reads the data of an event packet: a JSON array whose first element is the name.
-// The whole array must be valid JSON in UTF-8.
+// The whole array must be valid JSON in UTF-8; a lone surrogate escape (which JSON's
+// grammar allows) reads as U+FFFD, as the JavaScript clients take it.
 Parsed<EventMessage> DecodeEvent(std::string_view json);
 
-// Whole frames (Engine.IO type included) for namespace `nsp`.
-// `auth`: JSON object text carried by the connect packet (protocol 4), or empty.
-std::string EncodeConnect(std::string_view nsp, std::string_view auth = {});
+// A copy of `json`, of the same length, in which every \u escape of an unpaired UTF-16
+// surrogate is the escape of U+FFFD; nothing when there is none.
+std::optional<std::string> RepairLoneSurrogates(std::string_view json);
+
+// The data of a namespace acknowledgement (protocol 5): `{"sid":...,"pid":...}`; `pid` is
+// present only when the server keeps sessions for recovery.
+struct ConnectAck {
+    std::string sid;
+    std::string pid;
+};
+// Fails when the data is not such an object; empty data (protocol 4) is an empty ack.
+Parsed<ConnectAck> DecodeConnectAck(std::string_view json);
+
+// The JSON object of a connect packet: the session id and offset that ask the server to
+// restore a session (both left out when `pid` is empty). `extra` is the text of a JSON
+// object whose members are written first (empty: none).
+Parsed<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
+                                   std::string_view offset);
+
+// Whole frames (Engine.IO type included) for namespace `nsp`. `payload`, when not empty,
+// is the JSON object text sent with the connect packet.
+std::string EncodeConnect(std::string_view nsp, std::string_view payload = {});
 std::string EncodeDisconnect(std::string_view nsp);
 // An event with one JSON string argument; fails if name or text is not valid UTF-8.
 Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name, std::string_view text);

@@ -1,6 +1,8 @@
 #include "converter/font/GlyphInfoCache.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace housie::EightBitConverter {
 
@@ -37,9 +39,13 @@ GlyphInfoCache::Info GlyphInfoCache::Compute(std::uint16_t g) const {
             break;
         }
     }
-    for (std::int32_t i = 0; i < f.NoOfDiacriticMap && !info.startsDiacritic; ++i) {
+    for (std::int32_t i = 0; i < f.NoOfDiacriticMap; ++i) {
         const DiacriticMap& e = f.diacriticMap[i];
-        info.startsDiacritic = e.lhslen > 0 && e.LHS[0] == g;
+        if (e.lhslen > 0 && e.LHS[0] == g) {
+            // Starting the search earlier than the first such entry changes nothing.
+            info.firstDiacritic = static_cast<std::int16_t>(std::min<std::int32_t>(i, INT16_MAX));
+            break;
+        }
     }
     return info;
 }

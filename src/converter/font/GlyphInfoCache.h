@@ -34,19 +34,20 @@ class GlyphInfoCache {
     }
     // Bit d - 1 set for every mark kind d (1 to 9) that a combination record gives g.
     std::uint16_t CombinedMarks(std::uint16_t g) const;
-    // Whether some diacritic-map entry begins with g (only those can match at g's slot).
-    bool StartsDiacritic(std::uint16_t g) const {
+    // The first diacritic-map entry that begins with g (only those can match at g's slot), -1
+    // when none does; 0 for a glyph that is not cached.
+    int FirstDiacritic(std::uint16_t g) const {
         const Info* i = Find(g);
-        return i == nullptr || i->startsDiacritic;
+        return i == nullptr ? 0 : i->firstDiacritic;
     }
 
   private:
     struct Info {
         std::int16_t type = -1;
         std::uint8_t property = 0;
-        bool startsDiacritic = false;
         std::int32_t substitution = -1;
         std::uint16_t combinedMarks = 0;
+        std::int16_t firstDiacritic = -1;
         const kerning* kern = nullptr;
     };
     static constexpr std::size_t kLarge = 8;

@@ -40,8 +40,11 @@ void Syllable::ComposeOutput(const MyFont& f, const GlyphInfoCache& info, int la
         }
         std::uint16_t mark = v;
         int next = h + 1;
-        for (std::int32_t i = 0; info.StartsDiacritic(v) && i < f.NoOfDiacriticMap; ++i) {
+        for (std::int32_t i = info.FirstDiacritic(v); i >= 0 && i < f.NoOfDiacriticMap; ++i) {
             const DiacriticMap& e = f.diacriticMap[i];
+            if (e.LHS.empty() || e.LHS[0] != v) {
+                continue;  // the match fails at the first mark, v
+            }
             const int spanned = lookups::StrCmp(diacritics, e.LHS, D1 - h, e.lhslen);
             if (spanned > 0) {
                 mark = e.RHS;

@@ -1,8 +1,11 @@
 'use strict';
 // Socket.IO peer for the client's interop tests and benchmark.
 //
-//   node server.js [--version 4|2] [--port N] [--ping-interval MS] [--ping-timeout MS]
-//                  [--max-payload BYTES] [--tls-cert FILE --tls-key FILE]
+//   node server.js [--version 4|3|2] [--port N] [--ping-interval MS] [--ping-timeout MS]
+//                  [--max-payload BYTES] [--tls-cert FILE --tls-key FILE] [--recovery]
+//
+// --recovery turns on connection-state recovery (socket.io 4.x): a client that comes back
+// within two minutes gets its session and the events it missed.
 //
 // Prints one JSON object per line on stdout, first {"ev":"listening","port":N}; then one
 // line per connection, disconnection, heartbeat and received event. Takes one JSON command
@@ -12,7 +15,8 @@
 //   {"cmd":"mute"}                                     stop the heartbeat on current links
 //   {"cmd":"disconnect"}                               server-side disconnect of every socket
 // Client events: "echo" is sent back with its arguments; "flood" {n, size, raw} makes the
-// server emit n events "e" and then "flood_done".
+// server emit n events "e" and then "flood_done"; "sink" {n} makes it count the next n
+// events "s" and then emit "sink_done".
 
 const fs = require('fs');
 const http = require('http');
@@ -31,6 +35,7 @@ const pingTimeout = Number(option('ping-timeout', '20000'));
 const maxPayload = Number(option('max-payload', '1000000'));
 const tlsCert = option('tls-cert', '');
 const tlsKey = option('tls-key', '');
+const recovery = process.argv.includes('--recovery');
 
 function print(object) {
     process.stdout.write(JSON.stringify(object) + '\n');
@@ -44,7 +49,13 @@ const serverOptions = {pingInterval, pingTimeout, maxHttpBufferSize: maxPayload}
 let io;
 if (version === '2') {
     io = require('socket.io-v2')(httpServer, serverOptions);
+} else if (version === '3') {
+    const {Server} = require('socket.io-v3');
+    io = new Server(httpServer, {...serverOptions, transports: ['websocket', 'polling']});
 } else {
+    if (recovery) {
+        serverOptions.connectionStateRecovery = {maxDisconnectionDuration: 120000};
+    }
     const {Server} = require('socket.io');
     io = new Server(httpServer, {...serverOptions, transports: ['websocket', 'polling']});
 }
@@ -54,7 +65,8 @@ const sockets = new Set();
 function attach(nsp) {
     io.of(nsp).on('connection', (socket) => {
         sockets.add(socket);
-        print({ev: 'connect', id: socket.id, nsp, query: socket.handshake.query, auth: socket.handshake.auth});
+        print({ev: 'connect', id: socket.id, nsp, query: socket.handshake.query,
+               auth: socket.handshake.auth, recovered: Boolean(socket.recovered)});
         socket.conn.on('heartbeat', () => print({ev: 'heartbeat', id: socket.id}));
         socket.on('disconnect', (reason) => {
             sockets.delete(socket);
@@ -65,6 +77,12 @@ function attach(nsp) {
             const [name, ...args] = packet;
             if (name === 'flood') {
                 flood(socket, args[0]);
+            } else if (name === 's') {
+                if (socket.sinkLeft > 0 && --socket.sinkLeft === 0) {
+                    socket.emit('sink_done', '');
+                }
+            } else if (name === 'sink') {
+                socket.sinkLeft = Number(JSON.parse(args[0]).n);
             } else {
                 print({ev: 'event', id: socket.id, nsp, name, args, types: args.map((a) => typeof a)});
                 if (name === 'echo') {

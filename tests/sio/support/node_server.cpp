@@ -65,6 +65,9 @@ void NodeServer::Start(int port) {
     if (!options_.tlsCert.empty()) {
         args.insert(args.end(), {"--tls-cert", options_.tlsCert, "--tls-key", options_.tlsKey});
     }
+    if (options_.recovery) {
+        args.emplace_back("--recovery");
+    }
     const PipedChild child = SpawnPiped(std::move(args));
     pid_ = child.pid;
     stdin_ = child.stdinFd;

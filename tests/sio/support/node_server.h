@@ -17,7 +17,8 @@
 namespace housie::testing {
 
 struct NodeServerOptions {
-    std::string version = "4";  // "4" for socket.io 4.x, "2" for 2.x
+    std::string version = "4";  // "4", "3" or "2" for socket.io 4.x, 3.x or 2.x
+    bool recovery = false;      // connection-state recovery (4.x only)
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
     int maxPayload = 1000000;

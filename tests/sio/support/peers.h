@@ -1,6 +1,6 @@
 #pragma once
-// The socket.io servers the client is tried against, each with the Engine.IO revision the
-// client must speak to it.
+// The socket.io servers (4.x, 3.x, 2.x) the client is tried against, each with the Engine.IO
+// revision the client must speak to it.
 
 #include <array>
 #include <ostream>
@@ -15,6 +15,7 @@ struct Peer {
 };
 
 inline constexpr std::array kPeers{Peer{"4", platform::EngineIoVersion::V4},
+                                   Peer{"3", platform::EngineIoVersion::V4},
                                    Peer{"2", platform::EngineIoVersion::V3}};
 
 inline void PrintTo(const Peer& peer, std::ostream* out) {

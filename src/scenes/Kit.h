@@ -1,5 +1,6 @@
 #pragma once
-// Small builders for the game scene's widgets.
+// The widget builders every scene lays itself out with. A button's caption is its first child,
+// named "Caption".
 
 #include <functional>
 #include <string>
@@ -19,29 +20,34 @@ inline Layout At(float x, float y, float w, float h) {
     return {0, 0, 0, 0, x, y, x + w, y + h};
 }
 
+enum class Shown { Yes, No };
+
+// A picture tinted `color`; an empty picture name draws a plain rectangle.
 inline Widget& Panel(Widget& parent, std::string name, Layout layout, std::string picture,
-                     Color color, bool active = true) {
+                     Color color, Shown shown = Shown::Yes) {
     Widget& w = parent.Add(std::move(name), layout);
     w.image = platform::ImagePart{.picture = std::move(picture), .color = color};
-    w.SetActive(active);
+    w.SetActive(shown == Shown::Yes);
     return w;
 }
 
-inline Widget& Text(Widget& parent, std::string name, Layout layout, std::string text,
-                    const char* font, float size, Color color,
-                    TextAlign align = TextAlign::Center) {
+inline Widget& Label(Widget& parent, std::string name, Layout layout, std::string text,
+                     const char* font, float size, Color color,
+                     TextAlign align = TextAlign::Center) {
     Widget& w = parent.Add(std::move(name), layout);
-    w.text = style::Label(std::move(text), font, size, color, align);
+    w.text = platform::TextPart{
+        .text = std::move(text), .font = font, .color = color, .size = size, .align = align};
     return w;
 }
 
-// A pressable picture with a centred caption as its first child.
+// A pressable picture with a centred caption.
 inline Widget& Button(Widget& parent, std::string name, Layout layout, std::string picture,
                       Color color, std::string caption, Color captionColor,
-                      std::function<void()> onClick) {
+                      std::function<void()> onClick, float captionSize = 44) {
     Widget& w = Panel(parent, std::move(name), layout, std::move(picture), color);
     w.button = platform::ButtonPart{.onClick = std::move(onClick)};
-    Text(w, "Caption", Layout::Fill(8), std::move(caption), style::kFontTitle, 44, captionColor);
+    Label(w, "Caption", Layout::Fill(8), std::move(caption), style::kFontTitle, captionSize,
+          captionColor);
     return w;
 }
 

@@ -1,0 +1,49 @@
+'use strict';
+// The reference server as `npm start` runs it, with one more setting for demos and tests:
+// HOUSIE_COUNTDOWN, the length of each room's countdown in game seconds (scaled by
+// HOUSIE_TIME_SCALE like every other delay), so that a client started together with the
+// server is in the room before the first question even when the game itself runs fast.
+const path = require('node:path');
+
+const devserver = path.join(__dirname, '..', 'devserver', 'src');
+const { settingsFromEnv } = require(path.join(devserver, 'settings'));
+const { startServer } = require(path.join(devserver, 'server'));
+
+const log = (line) => console.log(`${new Date().toISOString()} ${line}`);
+const warn = (line) => console.error(`${new Date().toISOString()} ${line}`);
+
+async function main() {
+  let settings;
+  const timing = {};
+  try {
+    settings = settingsFromEnv();
+    const countdown = process.env.HOUSIE_COUNTDOWN;
+    if (countdown !== undefined && countdown !== '') {
+      if (!/^\d{1,5}$/.test(countdown)) throw new Error(`HOUSIE_COUNTDOWN must be whole seconds, not "${countdown}"`);
+      timing.countdown = Number(countdown);
+    }
+  } catch (err) {
+    console.error(`housie devserver: ${err.message}`);
+    process.exit(2);
+  }
+  let server;
+  try {
+    server = await startServer(settings, { log, warn, timing });
+  } catch (err) {
+    console.error(`housie devserver could not start: ${err.message}`);
+    process.exit(1);
+  }
+  console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`);
+  let stopping = false;
+  const stop = async (signal) => {
+    if (stopping) return;
+    stopping = true;
+    log(`${signal}: stopping`);
+    await server.close();
+    process.exit(0);
+  };
+  process.on('SIGTERM', () => stop('SIGTERM'));
+  process.on('SIGINT', () => stop('SIGINT'));
+}
+
+main();
