@@ -51,7 +51,7 @@ function roomStore(db) {
     q.setRoomNo.run(String(roomId + ROOM_NO_OFFSET), roomId);
     const order = shuffled(q.questionIds.all(quiz.id).map((r) => r.id));
     order.forEach((questionId, i) => q.insertThrow.run(roomId, i + 1, questionId));
-    return q.room.get(roomId);
+    return { ...q.room.get(roomId), total: order.length };
   });
 
   // The room record the client reads: questions and answers in room order, rules with

@@ -4,6 +4,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const assert = require('node:assert/strict');
 const { io } = require('socket.io-client');
 const { startServer } = require('../src/server');
 const { steppedClock } = require('../src/clock');
@@ -12,13 +13,15 @@ const SEED = path.join(__dirname, '..', 'content', 'seed.json');
 
 // stepped: the game moves only when the test steps the clock. Otherwise it runs on real
 // timers stretched by timeScale.
-async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir } = {}) {
+// The online count goes out on a clock of its own, stepped by flushCounts in stepped tests.
+// databaseUrl / redisUrl: run on PostgreSQL / with the Redis adapter.
+async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents } = {}) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile },
-    { clock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line) },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl },
+    { clock: stepped ? steppedClock() : undefined, countClock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line), stampEvents },
   );
   const sockets = [];
   const fixture = {
@@ -62,6 +65,22 @@ async function startTestServer(t, { stepped = true, timeScale = 1, contentFile =
         if (!server.clock.step()) break;
       }
       throw new Error('the game never reached the expected state');
+    },
+    // The same for stores that answer with promises (PostgreSQL): each step is written first.
+    async advanceAsync(pred) {
+      await server.runner.idle();
+      for (let i = 0; i < 100000; i++) {
+        if (server.runner.room && pred(server.runner.room)) return server.runner.room;
+        if (!server.clock.step()) break;
+        await server.runner.idle();
+      }
+      throw new Error('the game never reached the expected state');
+    },
+    // Sends the online counts that are due, once the server counts n players in the room.
+    async countIs(roomId, n) {
+      for (let i = 0; i < 400 && server.onlineCount(Number(roomId)) !== n; i++) await new Promise((r) => setTimeout(r, 5));
+      assert.equal(server.onlineCount(Number(roomId)), n, 'online count on the server');
+      while (server.countClock.step());
     },
     player(options = {}) {
       const p = fakePlayer(server.socketUrl, options);
