@@ -277,10 +277,11 @@ class GameRunner {
   resume(state) {
     const t = this.timing;
     const age = (seconds) => seconds / this.timeScale;
-    if (!state || state.status === 'over') {
-      if (state) this.room = { ...this.newRoom(state, state.total), phase: 'over' };
-      this.log(`leading: next room in ${Math.max(0, t.roomGap - (state ? age(state.endedAge) : t.roomGap)).toFixed(1)} s`);
-      return this.schedule(state ? t.roomGap - age(state.endedAge) : 0, () => this.openRoom());
+    if (!state) return this.openRoom();
+    if (state.status === 'over') {
+      this.room = { ...this.newRoom(state, state.total), phase: 'over' };
+      this.log(`leading: next room in ${Math.max(0, t.roomGap - age(state.endedAge)).toFixed(1)} s`);
+      return this.schedule(t.roomGap - age(state.endedAge), () => this.openRoom());
     }
     const r = this.newRoom(state, state.total);
     this.room = r;

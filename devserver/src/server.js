@@ -93,8 +93,9 @@ async function startServer(settings, options = {}) {
     await stores.close();
     throw err;
   }
-  if (cluster) cluster.start();
+  if (cluster) await cluster.start();
   else runner.start();
+  await runner.idle();
 
   let closed = false;
   async function close() {

@@ -134,4 +134,32 @@ function fakePlayer(url, options) {
   };
 }
 
-module.exports = { startTestServer, SEED };
+// PostgreSQL and Redis come from scripts/with-services.sh, which CTest runs the suite under;
+// without them the tests that need them are skipped.
+const SERVICES = {
+  databaseUrl: process.env.HOUSIE_TEST_DATABASE_URL || null,
+  redisUrl: process.env.HOUSIE_TEST_REDIS_URL || null,
+};
+const NO_PG = SERVICES.databaseUrl ? false : 'needs PostgreSQL: run under scripts/with-services.sh';
+const NO_SERVICES = SERVICES.databaseUrl && SERVICES.redisUrl ? false : 'needs PostgreSQL and Redis: run under scripts/with-services.sh';
+
+// A fresh database for one test, dropped after it.
+async function pgDatabase(t) {
+  const { Client } = require('pg');
+  const name = `housie_test_${process.pid}_${Math.random().toString(36).slice(2, 10)}`;
+  const admin = new Client({ connectionString: SERVICES.databaseUrl });
+  await admin.connect();
+  await admin.query(`CREATE DATABASE ${name}`);
+  await admin.end();
+  t.after(async () => {
+    const c = new Client({ connectionString: SERVICES.databaseUrl });
+    await c.connect();
+    await c.query(`DROP DATABASE IF EXISTS ${name} WITH (FORCE)`);
+    await c.end();
+  });
+  const url = new URL(SERVICES.databaseUrl);
+  url.pathname = `/${name}`;
+  return url.toString();
+}
+
+module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, pgDatabase };

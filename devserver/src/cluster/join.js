@@ -6,12 +6,19 @@
 const { pgLeadership } = require('./leader');
 const { redisAdapter } = require('./redis');
 
+// The processes of one cluster share a database; its name keeps their channels apart from
+// other clusters on the same Redis.
+function channelKey(settings) {
+  if (!settings.databaseUrl) return 'housie';
+  return `housie:${decodeURIComponent(new URL(settings.databaseUrl).pathname.slice(1)) || 'default'}`;
+}
+
 async function joinCluster(settings, { runner, log, warn }) {
   if (!settings.databaseUrl && !settings.redisUrl) return null;
   let redis = null;
   if (settings.redisUrl) {
     try {
-      redis = await redisAdapter(settings.redisUrl, warn);
+      redis = await redisAdapter(settings.redisUrl, channelKey(settings), warn);
     } catch (err) {
       throw new Error(`Redis at HOUSIE_REDIS_URL: ${err.message}`);
     }
@@ -43,12 +50,12 @@ async function joinCluster(settings, { runner, log, warn }) {
     claimsChanged(roomId) {
       if (io && redis) io.serverSideEmit('housie:claims', roomId);
     },
-    start() {
+    // Resolves once this process knows whether it leads.
+    async start() {
       if (!leadership) return runner.start();
-      leadership.start();
       // A process that joins a running cluster asks the leader for the state right away.
       if (io && redis) io.serverSideEmit('housie:hello');
-      return undefined;
+      return leadership.start();
     },
     async stopLeading() {
       runner.stop();

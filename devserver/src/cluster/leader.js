@@ -48,14 +48,16 @@ function pgLeadership(url, { onElected, onLost, warn, tryMs = TRY_MS }) {
   }
 
   function loop() {
-    if (stopped) return;
+    if (stopped) return Promise.resolve();
     running = attempt().finally(() => {
       running = null;
       if (!stopped) timer = setTimeout(loop, tryMs);
     });
+    return running;
   }
 
   return {
+    // Resolves after the first try.
     start: loop,
     get leading() {
       return leading;

@@ -3,7 +3,8 @@
 const Redis = require('ioredis');
 const { createAdapter } = require('@socket.io/redis-adapter');
 
-async function redisAdapter(url, warn) {
+// key: the channel prefix, one per cluster, so clusters sharing a Redis do not hear each other.
+async function redisAdapter(url, key, warn) {
   const open = async (client) => {
     client.on('error', (err) => warn(`Redis: ${err.message}`));
     await client.connect();
@@ -18,7 +19,7 @@ async function redisAdapter(url, warn) {
     throw err;
   }
   return {
-    adapter: createAdapter(pub, sub, { key: 'housie' }),
+    adapter: createAdapter(pub, sub, { key }),
     async close() {
       await Promise.all([pub.quit().catch(() => pub.disconnect()), sub.quit().catch(() => sub.disconnect())]);
     },

@@ -22,11 +22,10 @@ function wrap(messageKey, handler, emptyBody) {
     },
     textBody,
     (req, res, next) => {
-      try {
-        res.json(handler(req));
-      } catch (err) {
-        next(err);
-      }
+      // Handlers on PostgreSQL answer with promises.
+      Promise.resolve()
+        .then(() => handler(req))
+        .then((reply) => res.json(reply), next);
     },
   ];
 }

@@ -30,23 +30,23 @@ function checkProfile(p) {
 function profileRoutes(router, { players, wrap }) {
   router.post(
     '/users',
-    wrap('message', (req) => {
+    wrap('message', async (req) => {
       const profile = readRecord(req.body, PROFILE_FIELDS, 100);
       try {
         checkProfile(profile);
       } catch (err) {
         return envelope(true, 'message', err.message, EMPTY_PROFILE);
       }
-      const { created, player } = players.createOrUpdate(profile);
+      const { created, player } = await players.createOrUpdate(profile);
       return envelope(false, 'message', created ? 'Registration successful.' : 'Profile updated.', player);
     }, EMPTY_PROFILE),
   );
 
   router.post(
     '/userdata',
-    wrap('message', (req) => {
+    wrap('message', async (req) => {
       const { user_mobile } = readRecord(req.body, ['user_mobile'], 100);
-      const player = user_mobile === '' ? null : players.findByMobile(user_mobile);
+      const player = user_mobile === '' ? null : await players.findByMobile(user_mobile);
       if (!player) return envelope(true, 'message', 'No player is registered with this mobile number or e-mail.', EMPTY_PROFILE);
       return envelope(false, 'message', 'Player found.', player);
     }, EMPTY_PROFILE),
@@ -54,12 +54,12 @@ function profileRoutes(router, { players, wrap }) {
 
   router.post(
     '/fcm',
-    wrap('message', (req) => {
+    wrap('message', async (req) => {
       const { user_id, fcm_token } = readRecord(req.body, ['user_id', 'fcm_token'], { user_id: 100, fcm_token: MAX_TOKEN });
       if (fcm_token.trim() === '') return envelope(true, 'message', 'fcm_token is empty.');
-      const player = user_id === '' ? null : players.findForToken(user_id);
+      const player = user_id === '' ? null : await players.findForToken(user_id);
       if (!player) return envelope(true, 'message', 'Unknown player.');
-      players.saveToken(player.user_id, fcm_token);
+      await players.saveToken(player.user_id, fcm_token);
       return envelope(false, 'message', 'Device token saved.');
     }),
   );
