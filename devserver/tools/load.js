@@ -7,10 +7,13 @@
 //
 //   node tools/load.js --players 10000 [--bots 8] [--questions 5] [--claims 1000]
 //                      [--workers 4 --services] [--kill-at 3] [--time-scale 0.2] [--limit 300]
+//                      [--linger 10]
 //
 // --services takes PostgreSQL and Redis from scripts/with-services.sh (a fresh database per
 // run); --workers above 1 needs it. --kill-at Q kills the process running the game clock when
-// question Q is thrown, and reports how many bots kept playing. Loopback only.
+// question Q is thrown, and reports how many bots kept playing. --linger S samples the server's
+// RSS for S seconds after the players left; --prof DIR writes the server's CPU profile there.
+// Loopback only.
 const { spawn, fork } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -21,10 +24,11 @@ const MAIN = path.join(__dirname, '..', 'src', 'main.js');
 const BOT = path.join(__dirname, 'load-bot.js');
 
 function parseArgs(argv) {
-  const o = { players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300 };
+  const o = { players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '' };
   for (let i = 0; i < argv.length; i++) {
     const key = argv[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
     if (key === 'services') o.services = true;
+    else if (key === 'prof') o.prof = argv[++i];
     else if (key in o) o[key] = Number(argv[++i]);
     else throw new Error(`unknown option ${argv[i]}`);
   }
@@ -83,7 +87,7 @@ async function main() {
     env.HOUSIE_DATABASE_URL = await freshDatabase(process.env.HOUSIE_TEST_DATABASE_URL);
     env.HOUSIE_REDIS_URL = process.env.HOUSIE_TEST_REDIS_URL;
   }
-  const server = spawn(process.execPath, [MAIN], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const server = spawn(process.execPath, [...(o.prof ? ['--cpu-prof', `--cpu-prof-dir=${o.prof}`] : []), MAIN], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   server.stdout.on('data', (d) => (out += d));
   server.stderr.on('data', (d) => (out += d));
@@ -228,8 +232,13 @@ async function main() {
     results.reconnects = total('reconnects');
     await ask({ type: 'leave' }, 'left');
     observer.disconnect();
-    await new Promise((r) => setTimeout(r, 10000));
-    results.rssAfterLeave = sample(serverPids(server.pid)).rssKb;
+    // RSS while the sessions kept for reconnecting players (two minutes) expire.
+    results.rssAfterLeaveBySecond = {};
+    for (let t = 10; t <= Math.max(10, o.linger); t += 10) {
+      await new Promise((r) => setTimeout(r, 10000));
+      results.rssAfterLeave = sample(serverPids(server.pid)).rssKb;
+      results.rssAfterLeaveBySecond[t] = Math.round(results.rssAfterLeave / 1024);
+    }
     results.rssIdle = idle.rssKb;
     console.log(JSON.stringify(results, null, 1));
     const d = results.delivery;

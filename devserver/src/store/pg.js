@@ -92,6 +92,7 @@ function pgRooms(pool) {
     return rows[0] || null;
   };
   const changed = async (sql, args) => (await pool.query(sql, args)).rowCount === 1;
+  let fixed = null;
 
   return {
     closeUnfinished: () => pool.query("UPDATE rooms SET status = 'over', ended_at = now() WHERE status <> 'over'"),
@@ -131,26 +132,38 @@ function pgRooms(pool) {
     },
     throwAnswer: (roomId, qNo) =>
       changed('UPDATE throws SET answer_thrown_at = now() WHERE room_id = $1 AND q_no = $2 AND question_thrown_at IS NOT NULL AND answer_thrown_at IS NULL', [roomId, qNo]),
+    // Every player asks for it on entering: the part that never changes is kept for the
+    // latest room.
     async details(roomId) {
-      const room = await get(roomId);
-      if (!room) return null;
-      const [questions, rules, grants] = await Promise.all([
-        pool.query(
-          `SELECT q.id AS question_id, q.question_text, a.id AS answer_id, a.answer_text
-             FROM questions q JOIN answers a ON a.question_id = q.id WHERE q.quiz_id = $1 ORDER BY q.position`,
-          [room.quiz_id],
-        ),
-        pool.query('SELECT * FROM rules ORDER BY master_rule_id'),
-        pool.query('SELECT master_rule_id, COUNT(*)::int AS n FROM claims WHERE room_id = $1 GROUP BY master_rule_id', [roomId]),
-      ]);
+      if (!fixed || fixed.roomId !== Number(roomId)) {
+        const room = await get(roomId);
+        if (!room) return null;
+        const [questions, rules] = await Promise.all([
+          pool.query(
+            `SELECT q.id AS question_id, q.question_text, a.id AS answer_id, a.answer_text
+               FROM questions q JOIN answers a ON a.question_id = q.id WHERE q.quiz_id = $1 ORDER BY q.position`,
+            [room.quiz_id],
+          ),
+          pool.query('SELECT * FROM rules ORDER BY master_rule_id'),
+        ]);
+        fixed = {
+          roomId: room.id,
+          room_no: room.room_no,
+          language: room.language,
+          questions: questions.rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
+          answer: questions.rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
+          rules: rules.rows,
+        };
+      }
+      const grants = await pool.query('SELECT master_rule_id, COUNT(*)::int AS n FROM claims WHERE room_id = $1 GROUP BY master_rule_id', [roomId]);
       const granted = new Map(grants.rows.map((r) => [r.master_rule_id, r.n]));
       return {
-        room_no: room.room_no,
-        language: room.language,
-        room_id: String(room.id),
-        questions: questions.rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
-        answer: questions.rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
-        rules: rules.rows.map((rule) => ({
+        room_no: fixed.room_no,
+        language: fixed.language,
+        room_id: String(fixed.roomId),
+        questions: fixed.questions,
+        answer: fixed.answer,
+        rules: fixed.rules.map((rule) => ({
           rule_name: rule.rule_name,
           master_rule_id: String(rule.master_rule_id),
           rule_points: String(rule.rule_points),
