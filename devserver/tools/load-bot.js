@@ -77,8 +77,8 @@ function start({ api, socketUrl, first, count, concurrency }) {
         bot.joinSent = true;
         socket.emit('joinuser', JSON.stringify({ user_id: bot.user.user_id, room_id: room.room_id, room_no: room.room_no }));
       }, JOIN_DELAY_MS);
-    } catch {
-      stats.failures++;
+    } catch (err) {
+      if (stats.failures++ === 0) console.error(`load bot: ${err.message}`);
     }
   }
 
