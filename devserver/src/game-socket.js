@@ -52,15 +52,26 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
   if (adapter) io.on('housie:count', (from, roomId, n) => online.peer(from, roomId, n));
   const sendCount = (socket, roomId) => socket.emit('show_online_counter', { user_counter: String(online.count(roomId)) });
 
+  // A player's first connection in the room is told who it is online as, then the count.
   function arrive(socket, roomId, userId) {
-    const isNew = online.arrive(roomId, userId, socket.id);
-    sendCount(socket, roomId);
-    return isNew;
+    if (!online.arrive(roomId, userId, socket.id)) return sendCount(socket, roomId);
+    return settle(ID.test(userId) ? players.findById(userId) : null, (player) => {
+      if (!socket.connected) return;
+      socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
+      sendCount(socket, roomId);
+    });
   }
 
   function leave(socket) {
     const join = socket.data.join;
     if (join) online.leave(join.roomId, join.userId, socket.id);
+  }
+
+  // A recovered connection is counted again; it was told who it is before it dropped.
+  function sendRecovered(socket) {
+    const { roomId, userId } = socket.data.join;
+    online.arrive(roomId, userId, socket.id);
+    sendCount(socket, roomId);
   }
 
   // Notes that the socket gets the room's events from now on; what the runner sent before
@@ -77,25 +88,18 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
     const followed = socket.data.follow && socket.data.follow.roomId === roomId ? socket.data.follow.from : null;
     for (const [event, data, seq] of state) if (followed === null || seq <= followed) socket.emit(event, data);
     const before = socket.data.join;
-    if (before && before.roomId === roomId && before.userId === userId) {
-      sendCount(socket, roomId);
-      return;
-    }
+    if (before && before.roomId === roomId && before.userId === userId) return sendCount(socket, roomId);
     leave(socket);
     for (const name of socket.rooms) if (name.startsWith('room:') && name !== channel(roomId)) socket.leave(name);
     socket.data.join = { roomId, userId };
     if (followed === null) follow(socket, roomId);
-    if (arrive(socket, roomId, userId)) {
-      settle(ID.test(userId) ? players.findById(userId) : null, (player) => {
-        if (socket.connected) socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
-      });
-    }
+    return arrive(socket, roomId, userId);
   }
 
   io.on('connection', (socket) => {
     if (socket.recovered) {
       // Back in its room, counted again; the events it missed are replayed to it.
-      if (socket.data.join) arrive(socket, socket.data.join.roomId, socket.data.join.userId);
+      if (socket.data.join) sendRecovered(socket);
     } else if (runner.openRoomId() !== null) {
       // The client sends no new join after reconnecting by itself, so a new connection
       // follows the open room's events from the start; its join adds what it missed before.
@@ -114,7 +118,7 @@ function createGameSocket({ httpServer, runner, players, log = () => {}, warn = 
           warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
           return;
         }
-        if (socket.connected) join(socket, roomId, record.user_id, state);
+        return socket.connected ? join(socket, roomId, record.user_id, state) : undefined;
       });
       if (done && done.catch) done.catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
     });

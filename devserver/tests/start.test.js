@@ -86,6 +86,10 @@ test('a bad setting stops the start with a clear message', async () => {
     [{ HOUSIE_HTTP_PORT: 'eighty' }, /HOUSIE_HTTP_PORT/],
     [{ HOUSIE_SOCKET_PORT: '70000' }, /HOUSIE_SOCKET_PORT/],
     [{ HOUSIE_TIME_SCALE: '0' }, /HOUSIE_TIME_SCALE/],
+    [{ HOUSIE_LISTEN_BACKLOG: '-1' }, /HOUSIE_LISTEN_BACKLOG/],
+    [{ HOUSIE_DATABASE_URL: 'mysql://127.0.0.1/housie' }, /HOUSIE_DATABASE_URL must start with postgres:/],
+    [{ HOUSIE_REDIS_URL: 'not a url' }, /HOUSIE_REDIS_URL is not a URL/],
+    [{ HOUSIE_WORKERS: '4' }, /HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL/],
   ]) {
     assert.throws(() => settingsFromEnv(env), message);
   }
@@ -94,6 +98,7 @@ test('a bad setting stops the start with a clear message', async () => {
   assert.match(err, /HOUSIE_TIME_SCALE/);
   assert.deepEqual(settingsFromEnv({}).httpPort, 8080);
   assert.deepEqual(settingsFromEnv({}).socketPort, 3000);
+  assert.equal(settingsFromEnv({}).listenBacklog, 4096);
 });
 
 test('a restart keeps the players, closes the interrupted room and opens the next quiz', async (t) => {

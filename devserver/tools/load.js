@@ -167,7 +167,8 @@ async function main() {
     const cpu = ((now.ticks - prev.ticks) / 100 / ((now.at - prev.at) / 1000)) * 100;
     prev = now;
     peakRss = Math.max(peakRss, now.rssKb);
-    return `server CPU ${cpu.toFixed(0)}% RSS ${mb(now.rssKb)}`;
+    // A process that ended takes its ticks along: no figure for that second.
+    return `server CPU ${cpu >= 0 ? `${cpu.toFixed(0)}%` : '-'} RSS ${mb(now.rssKb)}`;
   };
   const progress = setInterval(() => {
     const t = ((Date.now() - started) / 1000).toFixed(0);
