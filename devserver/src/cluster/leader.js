@@ -1,7 +1,8 @@
 'use strict';
 // Which process runs the game clock: the one whose database session holds an advisory lock.
 // The lock goes with the session, so when that process dies (or loses the database) another
-// one gets it on its next try, a second later at most.
+// one gets it on its next try, a second later at most; when its whole machine goes away, once
+// the database has given up on the session.
 const { Client } = require('pg');
 const { LOCKS } = require('../store/pg-schema');
 
@@ -27,9 +28,12 @@ function pgLeadership(url, { onElected, onLost, warn, tryMs = TRY_MS }) {
   async function attempt() {
     try {
       if (!client) {
-        const c = new Client({ connectionString: url });
+        const c = new Client({ connectionString: url, keepAlive: true, keepAliveInitialDelayMillis: 5000 });
         c.on('error', (err) => (client === c ? drop(err) : undefined));
         await c.connect();
+        // A process killed with its machine closes no connection: the database then notices the
+        // lost session (and frees the lock) after about 11 s of unanswered keepalives.
+        await c.query('SET tcp_keepalives_idle = 5; SET tcp_keepalives_interval = 2; SET tcp_keepalives_count = 3');
         client = c;
       }
       if (!leading) {
