@@ -72,6 +72,18 @@ async function joinRoom(p, api, userId) {
   return room;
 }
 
+// Messages the cluster of the database sends on Redis while fn runs.
+async function redisMessages(t, databaseUrl, fn) {
+  const Redis = require('ioredis');
+  const watcher = new Redis(SERVICES.redisUrl);
+  t.after(() => watcher.disconnect());
+  let count = 0;
+  watcher.on('pmessageBuffer', () => count++);
+  await watcher.psubscribe(`housie:${new URL(databaseUrl).pathname.slice(1)}*`);
+  await fn();
+  return count;
+}
+
 const thrown = (p, event, key) => p.events.filter(([e]) => e === event).map(([, d]) => Number(d[key]));
 
 test('two processes serve one room through Redis, and the clock moves on when its process is killed', { skip: NO_SERVICES }, async (t) => {
@@ -81,6 +93,9 @@ test('two processes serve one room through Redis, and the clock moves on when it
   const b = startProcess(t, env);
   const atB = await b.ready();
   assert.ok(a.leads() && !b.leads(), 'the first process runs the clock');
+
+  const c = startProcess(t, env);
+  await c.ready();
 
   const pa = player(t, atA.socketUrl);
   const pb = player(t, atB.socketUrl);
@@ -95,16 +110,28 @@ test('two processes serve one room through Redis, and the clock moves on when it
   const [qa, qb] = await Promise.all([pa.waitFor('thrown_question', (d) => d.q_no === '2'), pb.waitFor('thrown_question', (d) => d.q_no === '2')]);
   assert.deepEqual(qa, qb);
 
+  // A claim granted on a process that does not run the clock is passed to the one that does,
+  // once: the processes' exchange on Redis stays a few messages a second.
+  await pb.waitFor('thrown_answer', (d) => d.a_no === '3');
+  const q3 = pb.events.find(([e, d]) => e === 'thrown_question' && d.q_no === '3')[1].q_id;
+  const registered = await (await fetch(`${atB.api}users`, { method: 'POST', body: JSON.stringify({ user_name: 'Kiran', user_mobile: '9400000000', paytm_number: '', gender: 'Male', device_name: 'Android', user_status: '0' }) })).json();
+  const messages = await redisMessages(t, env.HOUSIE_DATABASE_URL, async () => {
+    const claim = await (await fetch(`${atB.api}claim`, { method: 'POST', body: JSON.stringify({ user_id: registered.body.user_id, rule_id: '3', q_id: q3, room_id: room.room_id }) })).json();
+    assert.equal(claim.error, 'false', claim.msg);
+    await new Promise((r) => setTimeout(r, 1000));
+  });
+  assert.ok(messages < 40, `${messages} messages on Redis in a second`);
+
   a.child.kill('SIGKILL');
   await a.exited;
-  await pb.waitFor('thrown_answer', (d) => d.a_no === '8');
-  assert.ok(b.leads(), 'the other process took the clock over');
+  await pb.waitFor('thrown_answer', (d) => d.a_no === '10');
+  assert.ok(b.leads() !== c.leads(), 'one of the other processes took the clock over');
 
   const questions = thrown(pb, 'thrown_question', 'q_no');
   const answers = thrown(pb, 'thrown_answer', 'a_no');
   const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);
-  assert.deepEqual(questions.slice(0, 8), upTo(8), 'no question lost or thrown twice');
-  assert.deepEqual(answers.slice(0, 8), upTo(8), 'no answer lost or thrown twice');
+  assert.deepEqual(questions.slice(0, 10), upTo(10), 'no question lost or thrown twice');
+  assert.deepEqual(answers.slice(0, 10), upTo(10), 'no answer lost or thrown twice');
   const ids = pb.events.filter(([e]) => e === 'thrown_question').map(([, d]) => d.q_id);
   assert.equal(new Set(ids).size, ids.length, 'every question is a different one');
 

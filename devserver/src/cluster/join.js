@@ -41,7 +41,9 @@ async function joinCluster(settings, { runner, log, warn }) {
       io = server;
       if (!redis) return;
       io.on('housie:state', (snapshot) => runner.follow(snapshot));
-      io.on('housie:claims', (roomId) => runner.checkClaimsLeft(roomId));
+      // Only the clock's process acts on it: a follower passing it on again would start an
+      // endless exchange among the followers.
+      io.on('housie:claims', (roomId) => runner.leading && runner.checkClaimsLeft(roomId));
       io.on('housie:hello', () => runner.leading && io.serverSideEmit('housie:state', runner.snapshot()));
     },
     publish(snapshot) {
