@@ -220,7 +220,6 @@ function pgClaims(pool) {
       if (room.status === 'countdown') refuse('The game has not started yet.');
       if (room.status === 'over') refuse('This game is over.');
       const rule = (await one('SELECT * FROM rules WHERE master_rule_id = $1::bigint', [ruleId])) || refuse('Unknown rule.');
-      await c.query('SELECT pg_advisory_xact_lock($1, $2)', [room.id, rule.master_rule_id]);
       const mine = (await c.query('SELECT master_rule_id FROM claims WHERE room_id = $1 AND player_id = $2', [room.id, player.id])).rows.map((r) => r.master_rule_id);
       if (mine.includes(rule.master_rule_id)) refuse(`You have already claimed ${rule.rule_name}.`);
       if (mine.length > 0 && rule.master_rule_id !== FULL_HOUSE) refuse('After your first prize you can only claim Full House.');
@@ -232,6 +231,9 @@ function pgClaims(pool) {
       if (rule.rule_type === '1' && thrown.q_no > rule.number_of_questions) {
         refuse(`${rule.rule_name} could be claimed only up to question ${rule.number_of_questions}.`);
       }
+      // Claims of one rule in one room wait for each other from here to the commit; the checks
+      // above need no wait (what was thrown only grows, the player's row is held).
+      await c.query('SELECT pg_advisory_xact_lock($1, $2)', [room.id, rule.master_rule_id]);
       if ((await winners(c, room.id, rule.master_rule_id)) >= rule.total_claim_player) {
         refuse(`${rule.rule_name} has no prize left: all ${rule.total_claim_player} winners have claimed it.`);
       }
