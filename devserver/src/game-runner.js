@@ -44,6 +44,7 @@ class GameRunner {
     // Events emitted so far; a connection notes it when it starts following a room.
     this.seq = 0;
     this.busy = null;
+    this.retryLead = null;
   }
 
   // One process on its own: rooms cut short by a restart cannot go on, their players are gone.
@@ -61,6 +62,8 @@ class GameRunner {
 
   // Stops running the clock; the state stays for answering joins until the next published one.
   stop() {
+    clearTimeout(this.retryLead);
+    this.retryLead = null;
     this.leading = false;
     this.clock.cancelAll();
     this.timer = null;
@@ -176,10 +179,17 @@ class GameRunner {
     return { a_id: String(this.room.current.answer_id), a_no: String(this.room.qNo) };
   }
 
-  // Another process wrote this step first: it leads now.
+  // Another process wrote this step first: a process that had lost the lead without knowing
+  // was still running the clock. Start over from what the database holds a second later (the
+  // process that lost the lead stops once it notices).
   fenced(what) {
-    this.warn(`room ${this.room && this.room.id}: ${what} was already written by another process; giving up the clock`);
+    this.warn(`room ${this.room && this.room.id}: ${what} was already written by another process; reading the room again`);
     this.stop();
+    if (!this.rooms.resumeState) return;
+    this.retryLead = setTimeout(() => {
+      this.retryLead = null;
+      this.lead();
+    }, RETRY_SECONDS * 1000);
   }
 
   newRoom(room, total) {
