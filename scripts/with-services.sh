@@ -18,7 +18,8 @@ fi
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     user=${HOUSIE_SERVICES_USER:-nobody}
-    as_user=(runuser -u "$user" --)
+    # setpriv execs the command itself, so the server is this script's own child and is reaped.
+    as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/housie-services.XXXXXX")
