@@ -168,8 +168,17 @@ for (const [engine, skip] of ENGINES) {
 
     const wrong = String((Number(code) + 1) % 1e6).padStart(6, '0');
     assert.match((await again({ otp: wrong })).json.message, /wrong or has expired/);
-    // The same code presented twice at once signs in one device only.
-    const raced = await Promise.all([again({ otp: code }), again({ otp: code })]);
+    // The same code presented twice at once signs in one device only. On PostgreSQL the
+    // code's row is held meanwhile, so both registrations are inside their transactions together.
+    const hold = s.pool && (await s.pool.connect());
+    if (hold) await hold.query('BEGIN; SELECT * FROM login_codes FOR UPDATE');
+    const racing = Promise.all([again({ otp: code }), again({ otp: code })]);
+    if (hold) {
+      await new Promise((r) => setTimeout(r, 100));
+      await hold.query('COMMIT');
+      hold.release();
+    }
+    const raced = await racing;
     const signedIn = raced.find((r) => r.json.error === 'false');
     assert.deepEqual(raced.map((r) => r.json.error).sort(), ['false', 'true']);
     assert.match(signedIn.json.user_secret, /^[A-Za-z0-9_-]{43}$/);

@@ -71,12 +71,16 @@ function pgAuth(pool, inTransaction, { required = true, now = () => Date.now(), 
     log(`one-time code for player ${playerId} (${where}): ${code}`);
   }
 
+  // A code counts only if this transaction is the one that burns it, whatever else read it
+  // as live meanwhile.
   async function useCodeIn(c, playerId, code) {
     const live = await liveCode(c, playerId);
     if (!live) return false;
-    const ok = codeMatches(code, live);
-    await c.query(ok ? 'UPDATE login_codes SET tries_left = 0 WHERE id = $1' : 'UPDATE login_codes SET tries_left = tries_left - 1 WHERE id = $1', [live.id]);
-    return ok;
+    if (!codeMatches(code, live)) {
+      await c.query('UPDATE login_codes SET tries_left = tries_left - 1 WHERE id = $1 AND tries_left > 0', [live.id]);
+      return false;
+    }
+    return (await c.query('UPDATE login_codes SET tries_left = 0 WHERE id = $1 AND tries_left > 0', [live.id])).rowCount === 1;
   }
 
   return {
