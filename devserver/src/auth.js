@@ -50,8 +50,31 @@ function bearerOf(header) {
   return match ? match[1] : '';
 }
 
-// required: whether requests for a player must carry that player's secret. now: epoch ms.
-function authStore(db, { required = true, now = () => Date.now(), log = () => {} } = {}) {
+const newSecret = () => crypto.randomBytes(SECRET_BYTES).toString('base64url');
+const newCode = () => String(crypto.randomInt(0, 10 ** CODE_DIGITS)).padStart(CODE_DIGITS, '0');
+const validId = (playerId) => /^\d{1,15}$/.test(String(playerId));
+const isDigest = (digest) => Buffer.isBuffer(digest) && digest.length === 32;
+
+// Whether `digest` is one of the stored hex hashes. Every one is compared, each in constant
+// time, so the time taken tells nothing about how close a guess came.
+function digestAmong(digest, hexHashes) {
+  let match = false;
+  for (const hex of hexHashes) if (crypto.timingSafeEqual(digest, Buffer.from(hex, 'hex'))) match = true;
+  return match;
+}
+
+// Whether a presented code is the live code's; a code of the wrong form never is.
+const codeMatches = (code, live) =>
+  typeof code === 'string' && /^\d{6}$/.test(code) && crypto.timingSafeEqual(sha256(code), Buffer.from(live.code_hash, 'hex'));
+
+// The answers of `register` that leave the account alone.
+const CODE_SENT = 'code-needed';
+const CODE_WRONG = 'code-wrong';
+
+// The SQLite store. required: whether requests for a player must carry that player's secret.
+// now: epoch ms. players: the player store on the same database. Each call answers at once;
+// every check-then-write runs in one transaction.
+function authStore(db, { players, required = true, now = () => Date.now(), log = () => {} } = {}) {
   db.exec(SCHEMA);
   const q = {
     hashesOf: db.prepare('SELECT secret_hash FROM player_secrets WHERE player_id = ?'),
@@ -71,64 +94,70 @@ function authStore(db, { required = true, now = () => Date.now(), log = () => {}
     burnCode: db.prepare('UPDATE login_codes SET tries_left = 0 WHERE id = ?'),
   };
 
-  // Whether the SHA-256 digest of a presented secret is one of the player's. Every stored
-  // hash is compared, each in constant time, so the time taken tells nothing about how close
-  // a guess came.
   function verifyDigest(playerId, digest) {
-    if (!Buffer.isBuffer(digest) || digest.length !== 32 || !/^\d{1,15}$/.test(String(playerId))) return false;
-    let match = false;
-    for (const { secret_hash } of q.hashesOf.all(Number(playerId))) {
-      if (crypto.timingSafeEqual(digest, Buffer.from(secret_hash, 'hex'))) match = true;
-    }
-    return match;
+    if (!isDigest(digest) || !validId(playerId)) return false;
+    return digestAmong(digest, q.hashesOf.all(Number(playerId)).map((r) => r.secret_hash));
   }
 
-  const verify = (playerId, secret) => typeof secret === 'string' && secret !== '' && verifyDigest(playerId, sha256(secret));
-
-  // Whether a request presenting `secret` may act for the player.
-  const allows = (playerId, secret) => !required || verify(playerId, secret);
+  // Whether a request presenting `secret` (or the SHA-256 `digest` of one) may act for the player.
+  const allows = (playerId, secret) => !required || (typeof secret === 'string' && secret !== '' && verifyDigest(playerId, sha256(secret)));
   const allowsDigest = (playerId, digest) => !required || verifyDigest(playerId, digest);
 
   // A new secret for the player, returned once and kept only as its hash.
   const issue = db.transaction((playerId) => {
-    const secret = crypto.randomBytes(SECRET_BYTES).toString('base64url');
+    const secret = newSecret();
     q.insertSecret.run(sha256(secret).toString('hex'), Number(playerId), now());
     q.trimSecrets.run(Number(playerId), Number(playerId), SECRETS_PER_PLAYER);
     log(`player ${playerId}: secret issued ${maskSecret(secret)}`);
     return secret;
   });
 
-  // Sends the player a one-time code unless one is still valid or too many went out this
-  // hour. `where` names the mobile number for the log line.
+  // Sends the player a one-time code unless one is still valid or too many went out this hour.
   function sendCode(playerId, where) {
     const t = now();
-    if (q.liveCode.get(Number(playerId), t)) return;
-    if (q.codesSince.get(Number(playerId), t - 60 * 60 * 1000).n >= CODES_PER_HOUR) {
+    if (q.liveCode.get(playerId, t)) return;
+    if (q.codesSince.get(playerId, t - 60 * 60 * 1000).n >= CODES_PER_HOUR) {
       log(`player ${playerId}: no new one-time code, ${CODES_PER_HOUR} were sent this hour`);
       return;
     }
-    const code = String(crypto.randomInt(0, 10 ** CODE_DIGITS)).padStart(CODE_DIGITS, '0');
-    q.insertCode.run(Number(playerId), sha256(code).toString('hex'), t, t + CODE_LIFETIME_MS, CODE_TRIES);
+    const code = newCode();
+    q.insertCode.run(playerId, sha256(code).toString('hex'), t, t + CODE_LIFETIME_MS, CODE_TRIES);
     // Development delivery: the log stands in for the text message.
     log(`one-time code for player ${playerId} (${where}): ${code}`);
   }
 
   // Spends the player's valid one-time code if `code` is it; a wrong code uses up a try.
-  const useCode = db.transaction((playerId, code) => {
-    const live = q.liveCode.get(Number(playerId), now());
-    if (!live || typeof code !== 'string' || !/^\d{6}$/.test(code)) {
-      if (live) q.spendTry.run(live.id);
-      return false;
-    }
-    if (!crypto.timingSafeEqual(sha256(code), Buffer.from(live.code_hash, 'hex'))) {
+  function useCode(playerId, code) {
+    const live = q.liveCode.get(playerId, now());
+    if (!live) return false;
+    if (!codeMatches(code, live)) {
       q.spendTry.run(live.id);
       return false;
     }
     q.burnCode.run(live.id);
     return true;
+  }
+
+  // Registers a profile or updates a known one. A known number changes hands only with its
+  // secret or a one-time code sent to it: the look-up, the code and the write are one
+  // transaction. Answers { refused, playerId } or { created, player, secret }; a secret only
+  // for a new player or a new device.
+  const register = db.transaction((profile, { secret = '', otp = '', where = '' } = {}) => {
+    const known = players.findByMobile(profile.user_mobile);
+    let signIn = false;
+    if (known && !allows(known.user_id, secret)) {
+      const id = Number(known.user_id);
+      if (otp === '' || !useCode(id, otp)) {
+        sendCode(id, where);
+        return { refused: otp === '' ? CODE_SENT : CODE_WRONG, playerId: known.user_id };
+      }
+      signIn = true;
+    }
+    const { created, player } = players.createOrUpdate(profile);
+    return { created, player, secret: required && (created || signIn) ? issue(player.user_id) : undefined };
   });
 
-  return { required, verify, allows, allowsDigest, issue, sendCode, useCode };
+  return { required, allows, allowsDigest, issue, register };
 }
 
 // "98******10" for a mobile number, "a***@example.in" for an e-mail address.
@@ -138,4 +167,22 @@ function maskMobile(mobile) {
   return mobile.length > 4 ? `${mobile.slice(0, 2)}${'*'.repeat(mobile.length - 4)}${mobile.slice(-2)}` : '****';
 }
 
-module.exports = { authStore, bearerOf, maskSecret, maskMobile, sha256 };
+module.exports = {
+  authStore,
+  bearerOf,
+  maskSecret,
+  maskMobile,
+  sha256,
+  newSecret,
+  newCode,
+  validId,
+  isDigest,
+  digestAmong,
+  codeMatches,
+  CODE_SENT,
+  CODE_WRONG,
+  SECRETS_PER_PLAYER,
+  CODE_LIFETIME_MS,
+  CODE_TRIES,
+  CODES_PER_HOUR,
+};

@@ -10,6 +10,41 @@ const FULL_HOUSE = 6;
 
 class ClaimRefused extends Error {}
 
+const grantedReply = (rule, points) => ({
+  granted: true,
+  msg: `Congratulations! ${rule.rule_name} is yours: ${rule.rule_points} points added.`,
+  body: { master_rule_id: String(rule.master_rule_id), user_points: String(points) },
+});
+
+const refusedReply = (message, ruleId, player) => ({
+  granted: false,
+  msg: message,
+  body: { master_rule_id: String(Number(ruleId)), user_points: player ? String(player.user_points) : '' },
+});
+
+// Every rule with its limits and, in claim order, the players who won it in the room.
+function listRules(rules, claimants, questionCount) {
+  const names = new Map();
+  for (const row of claimants) {
+    if (!names.has(row.master_rule_id)) names.set(row.master_rule_id, []);
+    names.get(row.master_rule_id).push({ user_name: row.user_name });
+  }
+  return rules.map((rule) => {
+    const users = names.get(rule.master_rule_id) || [];
+    return {
+      rule_name: rule.rule_name,
+      master_rule_id: String(rule.master_rule_id),
+      rule_points: String(rule.rule_points),
+      // A rule limited by winners may be claimed up to the room's last question.
+      number_of_questions: String(rule.rule_type === '1' ? rule.number_of_questions : questionCount),
+      allow_users_claim: String(Math.max(0, rule.total_claim_player - users.length)),
+      total_claim_player: String(rule.total_claim_player),
+      rule_type: rule.rule_type,
+      users,
+    };
+  });
+}
+
 function claimStore(db) {
   const q = {
     player: db.prepare('SELECT id, user_points FROM players WHERE id = ?'),
@@ -63,45 +98,14 @@ function claimStore(db) {
     const ruleId = Number(rule_id);
     try {
       const { rule, points } = decideTx.immediate(userId, ruleId, Number(q_id), Number(room_id));
-      return {
-        granted: true,
-        msg: `Congratulations! ${rule.rule_name} is yours: ${rule.rule_points} points added.`,
-        body: { master_rule_id: String(ruleId), user_points: String(points) },
-      };
+      return grantedReply(rule, points);
     } catch (err) {
       if (!(err instanceof ClaimRefused)) throw err;
-      const player = q.player.get(userId);
-      return {
-        granted: false,
-        msg: err.message,
-        body: { master_rule_id: String(ruleId), user_points: player ? String(player.user_points) : '' },
-      };
+      return refusedReply(err.message, ruleId, q.player.get(userId));
     }
   }
 
-  // Every rule with its limits and, in claim order, the players who won it in the room.
-  function list(roomId) {
-    const names = new Map();
-    for (const row of q.claimants.all(roomId)) {
-      if (!names.has(row.master_rule_id)) names.set(row.master_rule_id, []);
-      names.get(row.master_rule_id).push({ user_name: row.user_name });
-    }
-    const questionCount = q.questionCount.get(roomId).n;
-    return q.rules.all().map((rule) => {
-      const users = names.get(rule.master_rule_id) || [];
-      return {
-        rule_name: rule.rule_name,
-        master_rule_id: String(rule.master_rule_id),
-        rule_points: String(rule.rule_points),
-        // A rule limited by winners may be claimed up to the room's last question.
-        number_of_questions: String(rule.rule_type === '1' ? rule.number_of_questions : questionCount),
-        allow_users_claim: String(Math.max(0, rule.total_claim_player - users.length)),
-        total_claim_player: String(rule.total_claim_player),
-        rule_type: rule.rule_type,
-        users,
-      };
-    });
-  }
+  const list = (roomId) => listRules(q.rules.all(), q.claimants.all(roomId), q.questionCount.get(roomId).n);
 
   const fullHouseLeft = (roomId) => {
     const rule = q.rule.get(FULL_HOUSE);
@@ -111,4 +115,4 @@ function claimStore(db) {
   return { claim, list, fullHouseLeft };
 }
 
-module.exports = { claimStore, MARKS_NEEDED };
+module.exports = { claimStore, MARKS_NEEDED, FULL_HOUSE, ClaimRefused, grantedReply, refusedReply, listRules };

@@ -83,6 +83,9 @@ function openDatabase(dataDir) {
   fs.mkdirSync(dataDir, { recursive: true });
   const db = new Database(path.join(dataDir, 'housie.sqlite'));
   db.pragma('journal_mode = WAL');
+  // In WAL mode NORMAL loses no data on a crash of the process, only the last commits on a
+  // power failure, and spares every registration and claim a disk flush.
+  db.pragma('synchronous = NORMAL');
   db.pragma('foreign_keys = ON');
   db.pragma('busy_timeout = 5000');
   db.exec(SCHEMA);

@@ -1,6 +1,15 @@
 'use strict';
 // Runs the rooms one after another: a countdown, the starting music, every question and then
 // its answer, and the game-over event. Time comes from the injected clock.
+//
+// The stores answer at once (SQLite) or with a promise (PostgreSQL). `settle` runs the next
+// part of a step at once when it can, so a step on SQLite finishes before the clock's call
+// returns, which the tests' stepped clock relies on.
+//
+// In a cluster one process leads: it runs the clock and writes every step through a store
+// call that succeeds only once per step (a question already thrown is not thrown again), so a
+// process that lost the lead without noticing cannot throw anything twice. The others follow:
+// they keep the leader's last published state to answer joins and room requests.
 
 // Seconds, before the time scale is applied.
 const DEFAULT_TIMING = {
@@ -13,27 +22,91 @@ const DEFAULT_TIMING = {
   roomGap: 10, // from game over to the next room
 };
 
+const RETRY_SECONDS = 1;
+
+const { isPromise, settle } = require('./settle');
+
 class GameRunner {
-  constructor({ rooms, claims, clock, broadcast, timing = {}, log = () => {} }) {
+  constructor({ rooms, claims, clock, broadcast, timing = {}, log = () => {}, warn = log, publish = () => {}, forwardClaims = () => {}, timeScale = 1 }) {
     this.rooms = rooms;
     this.claims = claims;
     this.clock = clock;
     this.broadcast = broadcast;
+    this.publish = publish;
+    this.forwardClaims = forwardClaims;
     this.timing = { ...DEFAULT_TIMING, ...timing };
+    this.timeScale = timeScale;
     this.log = log;
+    this.warn = warn;
     this.room = null;
     this.timer = null;
+    this.leading = false;
+    // Events emitted so far; a connection notes it when it starts following a room.
+    this.seq = 0;
+    this.busy = null;
+    this.retryLead = null;
   }
 
+  // One process on its own: rooms cut short by a restart cannot go on, their players are gone.
   start() {
-    // Rooms cut short by a restart cannot go on: their players are gone.
-    this.rooms.closeUnfinished();
-    this.openRoom();
+    this.leading = true;
+    this.settle(this.rooms.closeUnfinished(), () => this.openRoom());
   }
 
+  // Takes over the clock in a cluster: carries on with the room where the last leader left it.
+  lead() {
+    if (this.leading) return;
+    this.leading = true;
+    this.settle(this.rooms.resumeState(), (state) => this.resume(state));
+  }
+
+  // Stops running the clock; the state stays for answering joins until the next published one.
   stop() {
+    clearTimeout(this.retryLead);
+    this.retryLead = null;
+    this.leading = false;
     this.clock.cancelAll();
     this.timer = null;
+  }
+
+  // A follower's view of the leader's state.
+  follow(snapshot) {
+    if (this.leading) return;
+    this.room = snapshot.room;
+    this.seq = Math.max(this.seq, snapshot.seq);
+  }
+
+  snapshot() {
+    return { room: this.room && { ...this.room, current: this.room.current && { ...this.room.current } }, seq: this.seq };
+  }
+
+  // Runs fn with the value, at once if it is there, else when the promise settles. For a game
+  // step (retry given) a store failure, such as a lost database connection, retries the step a
+  // second later, and a process that stopped leading meanwhile does nothing.
+  settle(value, fn, retry) {
+    if (!isPromise(value)) return fn(value);
+    const step = value.then(
+      (v) => {
+        if (!retry || this.leading) return fn(v);
+        return undefined;
+      },
+      (err) => {
+        this.warn(`game step failed${retry ? ', retrying' : ''}: ${err.message}`);
+        if (retry && this.leading) this.schedule(RETRY_SECONDS, retry);
+      },
+    );
+    const tracked = step
+      .catch((err) => this.warn(`game step failed: ${err.stack || err}`))
+      .finally(() => {
+        if (this.busy === tracked) this.busy = null;
+      });
+    this.busy = tracked;
+    return step;
+  }
+
+  // Resolves once the step in progress has written its result.
+  async idle() {
+    while (this.busy) await this.busy;
   }
 
   // The open room's id while it counts down or plays; null between rooms.
@@ -41,49 +114,60 @@ class GameRunner {
     return this.room && this.room.phase !== 'over' ? this.room.id : null;
   }
 
-  // The events that bring a player who joins now to what everyone else shows.
+  // The events that bring a player who joins now to what everyone else shows, each with the
+  // number of the event that made it so (to tell what a following connection already has).
   joinState(roomId) {
     const r = this.room;
     if (!r || r.id !== roomId) {
-      const room = this.rooms.get(roomId);
-      return room && room.status === 'over' ? [['showgameverscreen', { room_id: String(roomId) }]] : [];
+      return settle(this.rooms.get(roomId), (room) => (room && room.status === 'over' ? [['showgameverscreen', { room_id: String(roomId) }, -1]] : []));
     }
+    const s = r.seqs;
     switch (r.phase) {
       case 'countdown':
-        return [['counter', { count: String(r.count) }]];
+        return [['counter', { count: String(r.count) }, s.counter]];
       case 'music':
-        return [['counter', { count: '0' }]];
+        return [['counter', { count: '0' }, s.counter]];
       case 'question':
-        return [['thrown_question', this.questionPayload()]];
+        return [['thrown_question', this.questionPayload(), s.question]];
       case 'answer':
         return [
-          ['thrown_question', this.questionPayload()],
-          ['thrown_answer', this.answerPayload()],
+          ['thrown_question', this.questionPayload(), s.question],
+          ['thrown_answer', this.answerPayload(), s.answer],
         ];
       default:
-        return [['showgameverscreen', { room_id: String(r.id) }]];
+        return [['showgameverscreen', { room_id: String(r.id) }, s.over]];
     }
   }
 
   // Ends the game early once nobody can win the Full House any more.
   checkClaimsLeft(roomId) {
+    if (!this.leading) return this.forwardClaims(roomId);
     const r = this.room;
     if (!r || r.id !== roomId || r.phase === 'over' || r.phase === 'countdown' || r.ending) return;
-    if (this.claims.fullHouseLeft(roomId) > 0) return;
-    r.ending = true;
-    this.log(`room ${r.id}: Full House won, ending the game`);
-    this.schedule(this.timing.fullHouseGone, () => this.gameOver());
+    this.settle(this.claims.fullHouseLeft(roomId), (left) => {
+      if (left > 0 || r.ending || this.room !== r) return;
+      r.ending = true;
+      this.log(`room ${r.id}: Full House won, ending the game`);
+      this.schedule(this.timing.fullHouseGone, () => this.gameOver());
+    });
   }
 
   schedule(seconds, fn) {
     if (this.timer) this.clock.cancel(this.timer);
-    this.timer = this.clock.after(seconds, () => {
+    this.timer = this.clock.after(Math.max(0, seconds), () => {
       this.timer = null;
       fn();
     });
   }
 
   emit(event, payload) {
+    this.seq += 1;
+    const seqs = this.room.seqs;
+    if (event === 'counter') seqs.counter = this.seq;
+    else if (event === 'thrown_question') seqs.question = this.seq;
+    else if (event === 'thrown_answer') seqs.answer = this.seq;
+    else if (event === 'showgameverscreen') seqs.over = this.seq;
+    this.publish(this.snapshot());
     this.broadcast(this.room.id, event, payload);
   }
 
@@ -95,14 +179,38 @@ class GameRunner {
     return { a_id: String(this.room.current.answer_id), a_no: String(this.room.qNo) };
   }
 
+  // Another process wrote this step first: a process that had lost the lead without knowing
+  // was still running the clock. Start over from what the database holds a second later (the
+  // process that lost the lead stops once it notices).
+  fenced(what) {
+    this.warn(`room ${this.room && this.room.id}: ${what} was already written by another process; reading the room again`);
+    this.stop();
+    if (!this.rooms.resumeState) return;
+    this.retryLead = setTimeout(() => {
+      this.retryLead = null;
+      this.lead();
+    }, RETRY_SECONDS * 1000);
+  }
+
+  newRoom(room, total) {
+    return { id: room.id, phase: 'countdown', count: 0, qNo: 0, total, current: null, ending: false, seqs: { counter: -1, question: -1, answer: -1, over: -1 } };
+  }
+
   openRoom() {
-    const room = this.rooms.open();
-    const count = Math.max(0, Math.round(this.timing.countdown));
-    this.room = { id: room.id, phase: 'countdown', count, qNo: 0, total: this.rooms.throwCount(room.id), current: null, ending: false };
-    this.log(`room ${room.id}: opened (room no ${room.room_no}, ${room.language}, ${this.room.total} questions)`);
-    this.emit('counter', { count: String(count) });
-    if (count === 0) this.startGame();
-    else this.schedule(1, () => this.tick());
+    this.settle(
+      this.rooms.open(),
+      (room) => {
+        if (!room) return this.fenced('the next room');
+        const count = Math.max(0, Math.round(this.timing.countdown));
+        this.room = this.newRoom(room, room.total);
+        this.room.count = count;
+        this.log(`room ${room.id}: opened (room no ${room.room_no}, ${room.language}, ${room.total} questions)`);
+        this.emit('counter', { count: String(count) });
+        if (count === 0) this.startGame();
+        else this.schedule(1, () => this.tick());
+      },
+      () => this.openRoom(),
+    );
   }
 
   tick() {
@@ -113,37 +221,113 @@ class GameRunner {
   }
 
   startGame() {
-    this.rooms.startPlay(this.room.id);
-    this.room.phase = 'music';
-    this.emit('playstartingmusic', { room_id: String(this.room.id) });
-    this.schedule(this.timing.music, () => this.throwQuestion());
+    const r = this.room;
+    this.settle(
+      this.rooms.startPlay(r.id),
+      (ok) => {
+        if (ok === false) return this.fenced('the start');
+        r.phase = 'music';
+        this.emit('playstartingmusic', { room_id: String(r.id) });
+        this.schedule(this.timing.music, () => this.throwQuestion());
+      },
+      () => this.startGame(),
+    );
   }
 
   throwQuestion() {
     const r = this.room;
-    r.qNo += 1;
-    r.current = this.rooms.throwQuestion(r.id, r.qNo);
-    r.phase = 'question';
-    this.emit('thrown_question', this.questionPayload());
-    this.schedule(this.timing.answer, () => this.throwAnswer());
+    const qNo = r.qNo + 1;
+    this.settle(
+      this.rooms.throwQuestion(r.id, qNo),
+      (current) => {
+        if (!current) return this.fenced(`question ${qNo}`);
+        r.qNo = qNo;
+        r.current = current;
+        r.phase = 'question';
+        this.emit('thrown_question', this.questionPayload());
+        this.schedule(this.timing.answer, () => this.throwAnswer());
+      },
+      () => this.throwQuestion(),
+    );
   }
 
   throwAnswer() {
     const r = this.room;
-    this.rooms.throwAnswer(r.id, r.qNo);
-    r.phase = 'answer';
-    this.emit('thrown_answer', this.answerPayload());
-    if (r.qNo < r.total) this.schedule(this.timing.nextQuestion, () => this.throwQuestion());
-    else this.schedule(this.timing.lastAnswer, () => this.gameOver());
+    this.settle(
+      this.rooms.throwAnswer(r.id, r.qNo),
+      (ok) => {
+        if (ok === false) return this.fenced(`answer ${r.qNo}`);
+        r.phase = 'answer';
+        this.emit('thrown_answer', this.answerPayload());
+        if (r.ending) return;
+        if (r.qNo < r.total) this.schedule(this.timing.nextQuestion, () => this.throwQuestion());
+        else this.schedule(this.timing.lastAnswer, () => this.gameOver());
+      },
+      () => this.throwAnswer(),
+    );
   }
 
   gameOver() {
     const r = this.room;
-    this.rooms.end(r.id);
-    r.phase = 'over';
-    this.log(`room ${r.id}: game over after ${r.qNo} questions`);
-    this.emit('showgameverscreen', { room_id: String(r.id) });
-    this.schedule(this.timing.roomGap, () => this.openRoom());
+    this.settle(
+      this.rooms.end(r.id),
+      (ok) => {
+        if (ok === false) return this.fenced('the game over');
+        r.phase = 'over';
+        this.log(`room ${r.id}: game over after ${r.qNo} questions`);
+        this.emit('showgameverscreen', { room_id: String(r.id) });
+        this.schedule(this.timing.roomGap, () => this.openRoom());
+      },
+      () => this.gameOver(),
+    );
+  }
+
+  // Carries on from the database's record of the open room (or of the last one). Ages are real
+  // seconds since each step was written; delays are game seconds, stretched by the time scale.
+  resume(state) {
+    const t = this.timing;
+    const age = (seconds) => seconds / this.timeScale;
+    if (!state) return this.openRoom();
+    if (state.status === 'over') {
+      this.room = { ...this.newRoom(state, state.total), phase: 'over' };
+      this.log(`leading: next room in ${Math.max(0, t.roomGap - age(state.endedAge)).toFixed(1)} s`);
+      return this.schedule(t.roomGap - age(state.endedAge), () => this.openRoom());
+    }
+    const r = this.newRoom(state, state.total);
+    this.room = r;
+    if (state.status === 'countdown') {
+      const elapsed = age(state.openedAge);
+      r.count = Math.max(0, Math.round(t.countdown) - Math.floor(elapsed));
+      this.log(`room ${r.id}: leading from count ${r.count}`);
+      this.publish(this.snapshot());
+      if (r.count === 0) return this.startGame();
+      return this.schedule(Math.ceil(elapsed) - elapsed || 1, () => this.tick());
+    }
+    const last = state.lastThrow;
+    if (!last) {
+      r.phase = 'music';
+      this.log(`room ${r.id}: leading from the starting music`);
+      this.publish(this.snapshot());
+      return this.schedule(t.music - age(state.startedAge), () => this.throwQuestion());
+    }
+    r.qNo = last.q_no;
+    r.current = { q_no: last.q_no, question_id: last.question_id, answer_id: last.answer_id };
+    this.log(`room ${r.id}: leading from question ${r.qNo}`);
+    if (last.answerAge === null) {
+      r.phase = 'question';
+      this.publish(this.snapshot());
+      return this.schedule(t.answer - age(last.questionAge), () => this.throwAnswer());
+    }
+    r.phase = 'answer';
+    this.publish(this.snapshot());
+    this.settle(this.claims.fullHouseLeft(r.id), (left) => {
+      if (left <= 0) {
+        r.ending = true;
+        return this.schedule(t.fullHouseGone - age(last.answerAge), () => this.gameOver());
+      }
+      if (r.qNo < r.total) this.schedule(t.nextQuestion - age(last.answerAge), () => this.throwQuestion());
+      else this.schedule(t.lastAnswer - age(last.answerAge), () => this.gameOver());
+    });
   }
 }
 

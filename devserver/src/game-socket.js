@@ -3,6 +3,8 @@
 // that room, and the online count follows the players who have a connection open.
 const { Server } = require('socket.io');
 const { joinAuth } = require('./socket-auth');
+const { onlineCounter } = require('./online-count');
+const { settle } = require('./settle');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
 const ID = /^\d{1,15}$/;
@@ -29,7 +31,11 @@ function readPayload(payload, fields) {
   return { record: out };
 }
 
-function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {} }) {
+// options: auth (the player secrets) and allowedOrigins (web origins whose pages may connect),
+// countClock (when the room-wide online count goes out), adapter (the Socket.IO adapter of a
+// cluster; when given, the processes share their online counts), stampEvents (add the send
+// time in ms as "sent_at" to every room event, for the load tool).
+function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false }) {
   const guard = joinAuth({ auth, allowedOrigins, warn });
   const io = new Server(httpServer, {
     serveClient: false,
@@ -37,51 +43,73 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     maxHttpBufferSize: MAX_PAYLOAD_BYTES,
     // A player whose connection drops comes back into the same room with the events missed.
     connectionStateRecovery: { maxDisconnectionDuration: 2 * 60 * 1000, skipMiddlewares: true },
+    ...(adapter ? { adapter } : {}),
   });
+  const pid = `${process.pid}-${Math.random().toString(36).slice(2, 8)}`;
 
-  // room id -> user id -> ids of that player's open sockets
-  const presence = new Map();
-  const count = (roomId) => (presence.get(roomId) || new Map()).size;
-  const sendCount = (target, roomId) => target.emit('show_online_counter', { user_counter: String(count(roomId)) });
+  // Each process sends the count to its own connections only; the others send theirs.
+  const online = onlineCounter({
+    clock: countClock,
+    sendToRoom: (roomId, total) => io.local.to(channel(roomId)).emit('show_online_counter', { user_counter: String(total) }),
+    shareCount: adapter ? (roomId, n) => io.serverSideEmit('housie:count', pid, roomId, n) : null,
+  });
+  if (adapter) io.on('housie:count', (from, roomId, n) => online.peer(from, roomId, n));
+  const sendCount = (socket, roomId) => socket.emit('show_online_counter', { user_counter: String(online.count(roomId)) });
 
+  // A player's first connection in the room is told who it is online as, then the count.
   function arrive(socket, roomId, userId) {
-    if (!presence.has(roomId)) presence.set(roomId, new Map());
-    const users = presence.get(roomId);
-    const isNew = !users.has(userId);
-    if (isNew) users.set(userId, new Set());
-    users.get(userId).add(socket.id);
-    if (isNew) {
-      const player = ID.test(userId) ? players.findById(userId) : null;
-      io.to(channel(roomId)).emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
-      sendCount(io.to(channel(roomId)), roomId);
-    } else {
+    if (!online.arrive(roomId, userId, socket.id)) return sendCount(socket, roomId);
+    return settle(ID.test(userId) ? players.findById(userId) : null, (player) => {
+      if (!socket.connected) return;
+      socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
       sendCount(socket, roomId);
-    }
+    });
   }
 
   function leave(socket) {
     const join = socket.data.join;
-    if (!join) return;
-    const users = presence.get(join.roomId);
-    const sockets = users && users.get(join.userId);
-    if (!sockets) return;
-    sockets.delete(socket.id);
-    if (sockets.size > 0) return;
-    users.delete(join.userId);
-    if (users.size === 0 && join.roomId !== runner.openRoomId()) presence.delete(join.roomId);
-    else sendCount(io.to(channel(join.roomId)), join.roomId);
+    if (join) online.leave(join.roomId, join.userId, socket.id);
+  }
+
+  // A recovered connection is counted again; it was told who it is before it dropped.
+  function sendRecovered(socket) {
+    const { roomId, userId } = socket.data.join;
+    online.arrive(roomId, userId, socket.id);
+    sendCount(socket, roomId);
+  }
+
+  // Notes that the socket gets the room's events from now on; what the runner sent before
+  // (up to event number `from`) it has not seen.
+  function follow(socket, roomId) {
+    socket.join(channel(roomId));
+    socket.data.follow = { roomId, from: runner.seq };
+  }
+
+  function join(socket, roomId, userId, state) {
+    // The room's state first, so the player shows what the others show, but only what a
+    // connection that followed the room already had not: a repeated answer would enable a cell
+    // the player has already marked.
+    const followed = socket.data.follow && socket.data.follow.roomId === roomId ? socket.data.follow.from : null;
+    for (const [event, data, seq] of state) if (followed === null || seq <= followed) socket.emit(event, data);
+    const before = socket.data.join;
+    if (before && before.roomId === roomId && before.userId === userId) return sendCount(socket, roomId);
+    leave(socket);
+    for (const name of socket.rooms) if (name.startsWith('room:') && name !== channel(roomId)) socket.leave(name);
+    socket.data.join = { roomId, userId };
+    if (followed === null) follow(socket, roomId);
+    return arrive(socket, roomId, userId);
   }
 
   io.use(guard.middleware);
 
   io.on('connection', (socket) => {
     if (socket.recovered) {
-      // Back in its room; the events it missed are replayed to it.
-      if (socket.data.join) arrive(socket, socket.data.join.roomId, socket.data.join.userId);
+      // Back in its room, counted again; the events it missed are replayed to it.
+      if (socket.data.join) sendRecovered(socket);
     } else if (runner.openRoomId() !== null) {
       // The client sends no new join after reconnecting by itself, so a new connection
-      // follows the open room's events from the start; its join adds the room's state.
-      socket.join(channel(runner.openRoomId()));
+      // follows the open room's events from the start; its join adds what it missed before.
+      follow(socket, runner.openRoomId());
     }
 
     socket.on('joinuser', (payload) => {
@@ -90,26 +118,21 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
         warn(`joinuser from ${socket.id} ignored: ${error || 'user_id or room_id is not valid'}`);
         return;
       }
-      if (!guard.mayJoinAs(socket, record.user_id)) return;
       const roomId = Number(record.room_id);
-      const state = runner.joinState(roomId);
-      if (state.length === 0) {
-        warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
-        return;
-      }
-      // The room's state first, so the player shows what the others show; the online count
-      // comes last.
-      for (const [event, data] of state) socket.emit(event, data);
-      const before = socket.data.join;
-      if (before && before.roomId === roomId && before.userId === record.user_id) {
-        sendCount(socket, roomId);
-        return;
-      }
-      leave(socket);
-      for (const name of socket.rooms) if (name.startsWith('room:') && name !== channel(roomId)) socket.leave(name);
-      socket.data.join = { roomId, userId: record.user_id };
-      socket.join(channel(roomId));
-      arrive(socket, roomId, record.user_id);
+      // The secret is checked against the shared database, so the connection may be on any
+      // process of a cluster.
+      const done = settle(guard.mayJoinAs(socket, record.user_id), (allowed) =>
+        !allowed
+          ? undefined
+          : settle(runner.joinState(roomId), (state) => {
+              if (state.length === 0) {
+                warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
+                return;
+              }
+              return socket.connected ? join(socket, roomId, record.user_id, state) : undefined;
+            }),
+      );
+      if (done && done.catch) done.catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
     });
 
     socket.on('checkallowclaimuser', (payload) => {
@@ -127,8 +150,14 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
 
   return {
     io,
-    broadcast: (roomId, event, payload) => io.to(channel(roomId)).emit(event, payload),
-    onlineCount: count,
+    broadcast(roomId, event, payload) {
+      io.to(channel(roomId)).emit(event, stampEvents ? { ...payload, sent_at: String(Date.now()) } : payload);
+    },
+    onlineCount: online.count,
+    flushCounts: online.flush,
+    close() {
+      online.stop();
+    },
   };
 }
 

@@ -64,4 +64,4 @@ function playerStore(db) {
   };
 }
 
-module.exports = { playerStore };
+module.exports = { playerStore, playerRecord };

@@ -51,23 +51,35 @@ function roomStore(db) {
     q.setRoomNo.run(String(roomId + ROOM_NO_OFFSET), roomId);
     const order = shuffled(q.questionIds.all(quiz.id).map((r) => r.id));
     order.forEach((questionId, i) => q.insertThrow.run(roomId, i + 1, questionId));
-    return q.room.get(roomId);
+    return { ...q.room.get(roomId), total: order.length };
   });
 
   // The room record the client reads: questions and answers in room order, rules with
-  // the claims each still allows.
+  // the claims each still allows. Every player asks for it on entering, so the part that
+  // never changes is kept for the latest room.
+  let fixed = null;
   function details(roomId) {
-    const room = q.room.get(roomId);
-    if (!room) return null;
-    const rows = q.questions.all(roomId);
+    if (!fixed || fixed.roomId !== roomId) {
+      const room = q.room.get(roomId);
+      if (!room) return null;
+      const rows = q.questions.all(roomId);
+      fixed = {
+        roomId,
+        room_no: room.room_no,
+        language: room.language,
+        questions: rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
+        answer: rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
+        rules: q.rules.all(),
+      };
+    }
     const granted = new Map(q.grantsByRule.all(roomId).map((r) => [r.master_rule_id, r.n]));
     return {
-      room_no: room.room_no,
-      language: room.language,
-      room_id: String(room.id),
-      questions: rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
-      answer: rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
-      rules: q.rules.all().map((rule) => ({
+      room_no: fixed.room_no,
+      language: fixed.language,
+      room_id: String(roomId),
+      questions: fixed.questions,
+      answer: fixed.answer,
+      rules: fixed.rules.map((rule) => ({
         rule_name: rule.rule_name,
         master_rule_id: String(rule.master_rule_id),
         rule_points: String(rule.rule_points),

@@ -2,27 +2,25 @@
 // Wires the database, the content, the REST backend, the live channel and the game runner,
 // and starts both listeners.
 const http = require('node:http');
-const { openDatabase } = require('./db');
-const { loadContent, seedDatabase } = require('./seed');
+const { loadContent } = require('./seed');
 const { buildMedia } = require('./media');
-const { playerStore } = require('./players');
-const { roomStore } = require('./rooms');
-const { claimStore } = require('./claims');
-const { authStore } = require('./auth');
+const { openStores } = require('./store/open');
 const { GameRunner } = require('./game-runner');
 const { createGameSocket } = require('./game-socket');
 const { createApp, API_PATH } = require('./http/app');
 const { realClock } = require('./clock');
+const { joinCluster } = require('./cluster/join');
 
 const WILDCARD_HOSTS = new Set(['0.0.0.0', '::', '']);
 const HOST_HEADER = /^[A-Za-z0-9.-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/;
+const DEFAULT_BACKLOG = 4096;
 
 const urlHost = (host) => (host.includes(':') ? `[${host}]` : host);
 
-function listen(server, port, host) {
+function listen(server, port, host, backlog) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, host, () => {
+    server.listen({ port, host, backlog }, () => {
       server.off('error', reject);
       resolve(server.address().port);
     });
@@ -30,32 +28,34 @@ function listen(server, port, host) {
 }
 
 // settings: as from settingsFromEnv. options: clock (default: real, scaled by the time scale),
-// timing (seconds per game step), log and warn (line loggers), now (epoch ms, for one-time
-// codes).
+// countClock (when online counts go out; default real), timing (seconds per game step), log
+// and warn (line loggers), stampEvents (a send time on every room event), now (epoch ms, for
+// one-time codes).
 async function startServer(settings, options = {}) {
   const log = options.log || (() => {});
   const warn = options.warn || (() => {});
   const content = loadContent(settings.contentFile);
   const media = buildMedia(content);
-  const db = openDatabase(settings.dataDir);
-  if (seedDatabase(db, content)) log(`seeded ${content.rooms.length} rooms from ${settings.contentFile}`);
-
-  const players = playerStore(db);
-  const rooms = roomStore(db);
-  const claims = claimStore(db);
-  // Secrets are required unless the settings say otherwise in so many words.
-  const auth = authStore(db, { required: settings.requireAuth !== false, log, now: options.now });
+  const stores = await openStores(settings, content, log, { now: options.now });
+  const { players, rooms, claims, auth } = stores;
   const allowedOrigins = settings.allowedOrigins || [];
   const clock = options.clock || realClock(settings.timeScale);
+  const countClock = options.countClock || realClock(1);
 
   let socket = null;
+  let cluster = null;
   const runner = new GameRunner({
     rooms,
     claims,
     clock,
     timing: options.timing,
+    timeScale: settings.timeScale,
     log,
+    warn,
     broadcast: (roomId, event, payload) => socket.broadcast(roomId, event, payload),
+    publish: (snapshot) => cluster && cluster.publish(snapshot),
+    // A granted claim may end the game; only the process running the clock can end it.
+    forwardClaims: (roomId) => cluster && cluster.claimsChanged(roomId),
   });
 
   const httpServer = http.createServer();
@@ -71,29 +71,48 @@ async function startServer(settings, options = {}) {
   };
 
   httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn }));
-  socket = createGameSocket({ httpServer: socketServer, runner, players, auth, allowedOrigins, log, warn });
 
   let socketPort;
   try {
-    httpPort = await listen(httpServer, settings.httpPort, settings.host);
-    socketPort = await listen(socketServer, settings.socketPort, settings.host);
+    cluster = await joinCluster(settings, { runner, pool: stores.pool, log, warn });
+    socket = createGameSocket({
+      httpServer: socketServer,
+      runner,
+      players,
+      auth,
+      allowedOrigins,
+      log,
+      warn,
+      countClock,
+      adapter: cluster && cluster.adapter,
+      stampEvents: Boolean(options.stampEvents || settings.stampEvents),
+    });
+    if (cluster) cluster.attach(socket.io);
+    httpPort = await listen(httpServer, settings.httpPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
+    socketPort = await listen(socketServer, settings.socketPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
   } catch (err) {
     httpServer.close();
-    socket.io.close();
-    db.close();
+    if (socket) socket.io.close();
+    if (cluster) await cluster.close();
+    await stores.close();
     throw err;
   }
-  runner.start();
+  if (cluster) await cluster.start();
+  else runner.start();
+  await runner.idle();
 
   let closed = false;
   async function close() {
     if (closed) return;
     closed = true;
     runner.stop();
+    socket.close();
+    if (cluster) await cluster.stopLeading();
     await new Promise((resolve) => socket.io.close(() => resolve()));
     httpServer.closeAllConnections();
     await new Promise((resolve) => httpServer.close(() => resolve()));
-    db.close();
+    if (cluster) await cluster.close();
+    await stores.close();
   }
 
   return {
@@ -103,8 +122,11 @@ async function startServer(settings, options = {}) {
     socketUrl: `http://${urlHost(settings.host)}:${socketPort}`,
     runner,
     clock,
-    db,
+    countClock,
+    db: stores.db,
+    pool: stores.pool,
     auth,
+    onlineCount: (roomId) => socket.onlineCount(roomId),
     close,
   };
 }

@@ -35,9 +35,29 @@ function parseOrigins(text) {
   return origins;
 }
 
+function parseCount(name, text, min, max) {
+  if (!/^\d{1,6}$/.test(text) || Number(text) < min || Number(text) > max) {
+    throw new Error(`${name} must be a whole number from ${min} to ${max}, not "${text}"`);
+  }
+  return Number(text);
+}
+
+// Only the URL schemes of the two engines; the addresses themselves are the operator's.
+function parseUrl(name, text, schemes) {
+  if (text === '') return null;
+  let url;
+  try {
+    url = new URL(text);
+  } catch {
+    throw new Error(`${name} is not a URL`);
+  }
+  if (!schemes.includes(url.protocol)) throw new Error(`${name} must start with ${schemes.map((s) => `${s}//`).join(' or ')}`);
+  return text;
+}
+
 function settingsFromEnv(env = process.env) {
   const get = (name, fallback) => (env[name] === undefined || env[name] === '' ? fallback : env[name]);
-  return {
+  const s = {
     host: get('HOUSIE_HOST', '127.0.0.1'),
     httpPort: parsePort('HOUSIE_HTTP_PORT', get('HOUSIE_HTTP_PORT', '8080')),
     socketPort: parsePort('HOUSIE_SOCKET_PORT', get('HOUSIE_SOCKET_PORT', '3000')),
@@ -46,7 +66,16 @@ function settingsFromEnv(env = process.env) {
     contentFile: path.resolve(get('HOUSIE_CONTENT', path.join(DEVSERVER_DIR, 'content', 'seed.json'))),
     requireAuth: parseFlag('HOUSIE_REQUIRE_AUTH', get('HOUSIE_REQUIRE_AUTH', '1')),
     allowedOrigins: parseOrigins(get('HOUSIE_ALLOWED_ORIGINS', '')),
+    listenBacklog: parseCount('HOUSIE_LISTEN_BACKLOG', get('HOUSIE_LISTEN_BACKLOG', '4096'), 1, 65535),
+    databaseUrl: parseUrl('HOUSIE_DATABASE_URL', get('HOUSIE_DATABASE_URL', ''), ['postgres:', 'postgresql:']),
+    redisUrl: parseUrl('HOUSIE_REDIS_URL', get('HOUSIE_REDIS_URL', ''), ['redis:']),
+    workers: parseCount('HOUSIE_WORKERS', get('HOUSIE_WORKERS', '1'), 1, 256),
+    stampEvents: get('HOUSIE_STAMP_EVENTS', '0') === '1',
   };
+  if (s.workers > 1 && (!s.databaseUrl || !s.redisUrl)) {
+    throw new Error('HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL: the processes share the data and the room');
+  }
+  return s;
 }
 
 module.exports = { settingsFromEnv, DEVSERVER_DIR };

@@ -6,6 +6,7 @@
 // room, as every new connection does, but joins as nobody.
 const { sha256 } = require('./auth');
 const { originAllowed } = require('./http/auth-middleware');
+const { settle } = require('./settle');
 
 function joinAuth({ auth, allowedOrigins, warn }) {
   return {
@@ -24,10 +25,12 @@ function joinAuth({ auth, allowedOrigins, warn }) {
       socket.data.secretDigest = typeof token === 'string' && token !== '' && token.length <= 512 ? sha256(token) : null;
       next();
     },
+    // Answers at once on SQLite, with a promise on PostgreSQL.
     mayJoinAs(socket, userId) {
-      if (auth.allowsDigest(userId, socket.data.secretDigest)) return true;
-      warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
-      return false;
+      return settle(auth.allowsDigest(userId, socket.data.secretDigest), (allowed) => {
+        if (!allowed) warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
+        return allowed;
+      });
     },
   };
 }

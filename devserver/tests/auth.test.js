@@ -1,8 +1,15 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTestServer } = require('./helpers');
-const { playerStore } = require('../src/players');
+const { startTestServer, NO_PG, pgDatabase } = require('./helpers');
+
+// The secrets and codes live in the database: these run on each engine.
+const ENGINES = [
+  ['SQLite', false],
+  ['PostgreSQL', NO_PG],
+];
+const databaseOf = async (t, engine) => (engine === 'PostgreSQL' ? pgDatabase(t) : null);
+const count = async (s, sql, args) => Number((await s.rows(sql, args))[0].n);
 
 const FORM = { paytm_number: '1234567890', gender: 'Male', device_name: 'Android', user_status: '0' };
 const bearer = (secret) => (secret ? { Authorization: `Bearer ${secret}` } : {});
@@ -11,7 +18,7 @@ async function registerWithSecret(s, name, mobile) {
   const { json } = await s.post('users', { user_name: name, user_mobile: mobile, ...FORM });
   assert.equal(json.error, 'false', json.message);
   // A server that does not require secrets issues none; the test makes one to present.
-  return { ...json.body, secret: json.user_secret ?? s.auth.issue(json.body.user_id) };
+  return { ...json.body, secret: json.user_secret ?? (await s.auth.issue(json.body.user_id)) };
 }
 
 // Waits until check() holds, for events that arrive on another connection.
@@ -38,7 +45,7 @@ const ATTACKS = [
     async (s, victim, secret) => {
       const form = { user_name: 'Mallory', user_mobile: victim.user_mobile, ...FORM, paytm_number: '6666666666' };
       const reply = await s.request('POST', 'users', JSON.stringify(form), bearer(secret));
-      const row = s.db.prepare('SELECT user_name, paytm_number FROM players WHERE id = ?').get(Number(victim.user_id));
+      const [row] = await s.rows('SELECT user_name, paytm_number FROM players WHERE id = $1', [Number(victim.user_id)]);
       return { reply, done: row.user_name === 'Mallory' && row.paytm_number === '6666666666', key: 'message' };
     },
   ],
@@ -47,7 +54,8 @@ const ATTACKS = [
     async (s, victim, secret) => {
       const body = { user_id: victim[field], fcm_token: `attacker-token-${field}` };
       const reply = await s.request('POST', 'fcm', JSON.stringify(body), bearer(secret));
-      return { reply, done: playerStore(s.db).tokensOf(victim.user_id).includes(body.fcm_token), key: 'message' };
+      const bound = await count(s, 'SELECT COUNT(*) AS n FROM device_tokens WHERE fcm_token = $1 AND player_id = $2', [body.fcm_token, Number(victim.user_id)]);
+      return { reply, done: bound === 1, key: 'message' };
     },
   ]),
   [
@@ -55,31 +63,33 @@ const ATTACKS = [
     async (s, victim, secret) => {
       const body = { user_id: victim.user_id, rule_id: '1', q_id: s.qIdOf(5), room_id: s.room.room_id };
       const reply = await s.request('POST', 'claim', JSON.stringify(body), bearer(secret));
-      const won = s.db.prepare('SELECT COUNT(*) AS n FROM claims WHERE player_id = ?').get(Number(victim.user_id)).n;
+      const won = await count(s, 'SELECT COUNT(*) AS n FROM claims WHERE player_id = $1', [Number(victim.user_id)]);
       return { reply, done: won === 1, key: 'msg' };
     },
   ],
   [
-    'joinuser shows the player to the room',
+    'joinuser counts the player in the room',
     async (s, victim, secret) => {
-      const seen = () => s.watcher.events.some(([e, d]) => e === 'online' && d.user_id === victim.user_id);
+      const before = s.onlineCount(Number(s.room.room_id));
       const p = s.player({ auth: secret ? { token: secret } : {} });
       await p.connected();
       const warned = s.warnings.length;
       p.join(victim.user_id, s.room);
+      const seen = () => p.events.some(([e, d]) => e === 'online' && d.user_id === victim.user_id);
       const refused = () => s.warnings.slice(warned).some((w) => /not signed in as player/.test(w));
       await eventually(() => seen() || refused());
-      return { done: seen() };
+      return { done: seen() && s.onlineCount(Number(s.room.room_id)) === before + 1 };
     },
   ],
 ];
 
-for (const required of [true, false]) {
-  test(`each request made for a player is refused without that player's secret (${required ? 'required' : 'not required'})`, async (t) => {
-    const s = await startTestServer(t, { requireAuth: required });
+for (const [engine, skip] of ENGINES) for (const required of [true, false]) {
+  test(`each request made for a player is refused without that player's secret (${required ? 'required' : 'not required'}, ${engine})`, { skip }, async (t) => {
+    const s = await startTestServer(t, { requireAuth: required, databaseUrl: await databaseOf(t, engine) });
     s.room = (await s.get('roominfo')).json.body;
-    s.qIdOf = (qNo) => String(s.db.prepare('SELECT question_id FROM throws WHERE room_id = ? AND q_no = ?').get(Number(s.room.room_id), qNo).question_id);
-    s.advance((r) => r.phase === 'answer' && r.qNo === 5);
+    await s.advanceAsync((r) => r.phase === 'answer' && r.qNo === 5);
+    const throws = await s.rows('SELECT q_no, question_id FROM throws WHERE room_id = $1', [Number(s.room.room_id)]);
+    s.qIdOf = (qNo) => String(throws.find((r) => Number(r.q_no) === qNo).question_id);
     const mallory = await registerWithSecret(s, 'Mallory', '9000000000');
     const watcherPlayer = await registerWithSecret(s, 'Watcher', '9000000001');
     s.watcher = s.player({ auth: { token: watcherPlayer.secret } });
@@ -113,79 +123,98 @@ for (const required of [true, false]) {
   });
 }
 
-test('a registration answer carries a secret only from a server that requires them, and only for a new device', async (t) => {
-  const form = { user_name: 'Asha', user_mobile: '9876543210', ...FORM };
-  const open = await startTestServer(t, { requireAuth: false });
-  assert.deepEqual(Object.keys((await open.post('users', form)).json), ['error', 'message', 'body']);
+for (const [engine, skip] of ENGINES) {
+  test(`a registration answer carries a secret only from a server that requires them, and only for a new device (${engine})`, { skip }, async (t) => {
+    const form = { user_name: 'Asha', user_mobile: '9876543210', ...FORM };
+    const open = await startTestServer(t, { requireAuth: false, databaseUrl: await databaseOf(t, engine) });
+    assert.deepEqual(Object.keys((await open.post('users', form)).json), ['error', 'message', 'body']);
 
-  const s = await startTestServer(t, { requireAuth: true });
-  const created = (await s.post('users', form)).json;
-  assert.deepEqual(Object.keys(created), ['error', 'message', 'body', 'user_secret']);
-  assert.match(created.user_secret, /^[A-Za-z0-9_-]{43}$/);
-  assert.ok(!JSON.stringify(created.body).includes(created.user_secret));
-  // Only its hash is kept.
-  const stored = s.db.prepare('SELECT secret_hash FROM player_secrets').all();
-  assert.equal(stored.length, 1);
-  assert.ok(!stored[0].secret_hash.includes(created.user_secret));
+    const s = await startTestServer(t, { requireAuth: true, databaseUrl: await databaseOf(t, engine) });
+    const created = (await s.post('users', form)).json;
+    assert.deepEqual(Object.keys(created), ['error', 'message', 'body', 'user_secret']);
+    assert.match(created.user_secret, /^[A-Za-z0-9_-]{43}$/);
+    assert.ok(!JSON.stringify(created.body).includes(created.user_secret));
+    // Only its hash is kept.
+    const stored = await s.rows('SELECT secret_hash FROM player_secrets');
+    assert.equal(stored.length, 1);
+    assert.ok(!stored[0].secret_hash.includes(created.user_secret));
 
-  const updated = await s.request('POST', 'users', JSON.stringify({ ...form, user_name: 'Asha P.' }), bearer(created.user_secret));
-  assert.equal(updated.json.error, 'false');
-  assert.equal(updated.json.user_secret, undefined);
-  assert.equal(updated.json.body.user_name, 'Asha P.');
-});
+    const updated = await s.request('POST', 'users', JSON.stringify({ ...form, user_name: 'Asha P.' }), bearer(created.user_secret));
+    assert.equal(updated.json.error, 'false');
+    assert.equal(updated.json.user_secret, undefined);
+    assert.equal(updated.json.body.user_name, 'Asha P.');
+  });
 
-test('a known number on a new device signs in only with the one-time code sent to it', async (t) => {
-  let now = Date.now();
-  const s = await startTestServer(t, { requireAuth: true, now: () => now });
-  const asha = await registerWithSecret(s, 'Asha', '9876543210');
-  const form = { user_name: 'Asha', user_mobile: asha.user_mobile, ...FORM, paytm_number: '' };
-  const again = (extra = {}) => s.post('users', { ...form, ...extra });
-  const codes = () => s.logs.map((l) => /^one-time code for player \d+ \((.*)\): (\d{6})$/.exec(l)).filter(Boolean);
+  test(`a known number on a new device signs in only with the one-time code sent to it (${engine})`, { skip }, async (t) => {
+    let now = Date.now();
+    const s = await startTestServer(t, { requireAuth: true, now: () => now, databaseUrl: await databaseOf(t, engine) });
+    const asha = await registerWithSecret(s, 'Asha', '9876543210');
+    const form = { user_name: 'Asha', user_mobile: asha.user_mobile, ...FORM, paytm_number: '' };
+    const again = (extra = {}) => s.post('users', { ...form, ...extra });
+    const codes = () => s.logs.map((l) => /^one-time code for player \d+ \((.*)\): (\d{6})$/.exec(l)).filter(Boolean);
 
-  const asked = await again();
-  assert.equal(asked.status, 401);
-  assert.equal(asked.json.error, 'true');
-  assert.match(asked.json.message, /one-time code/);
-  assert.equal(asked.json.otp_required, 'true');
-  assert.equal(asked.json.user_secret, undefined);
-  assert.equal(codes().length, 1);
-  const [, masked, code] = codes()[0];
-  assert.equal(masked, '98******10');
-  // Asking again while the code is valid sends no second one.
-  await again();
-  assert.equal(codes().length, 1);
+    const asked = await again();
+    assert.equal(asked.status, 401);
+    assert.equal(asked.json.error, 'true');
+    assert.match(asked.json.message, /one-time code/);
+    assert.equal(asked.json.otp_required, 'true');
+    assert.equal(asked.json.user_secret, undefined);
+    assert.equal(codes().length, 1);
+    const [, masked, code] = codes()[0];
+    assert.equal(masked, '98******10');
+    // Asking again while the code is valid sends no second one.
+    await again();
+    assert.equal(codes().length, 1);
 
-  const wrong = String((Number(code) + 1) % 1e6).padStart(6, '0');
-  assert.match((await again({ otp: wrong })).json.message, /wrong or has expired/);
-  const signedIn = await again({ otp: code });
-  assert.equal(signedIn.json.error, 'false');
-  assert.match(signedIn.json.user_secret, /^[A-Za-z0-9_-]{43}$/);
-  assert.equal(signedIn.json.body.paytm_number, '');
-  // Both devices act for the player; the code is spent.
-  for (const secret of [asha.secret, signedIn.json.user_secret]) {
-    assert.equal((await s.request('POST', 'userdata', JSON.stringify({ user_mobile: asha.user_mobile }), bearer(secret))).json.error, 'false');
-  }
-  assert.equal((await again({ otp: code })).json.error, 'true');
+    const wrong = String((Number(code) + 1) % 1e6).padStart(6, '0');
+    assert.match((await again({ otp: wrong })).json.message, /wrong or has expired/);
+    // The same code presented twice at once signs in one device only. On PostgreSQL the
+    // code's row is held meanwhile, so both registrations are inside their transactions together.
+    const hold = s.pool && (await s.pool.connect());
+    if (hold) await hold.query('BEGIN; SELECT * FROM login_codes FOR UPDATE');
+    const racing = Promise.all([again({ otp: code }), again({ otp: code })]);
+    if (hold) {
+      await new Promise((r) => setTimeout(r, 100));
+      await hold.query('COMMIT');
+      hold.release();
+    }
+    const raced = await racing;
+    const signedIn = raced.find((r) => r.json.error === 'false');
+    assert.deepEqual(raced.map((r) => r.json.error).sort(), ['false', 'true']);
+    assert.match(signedIn.json.user_secret, /^[A-Za-z0-9_-]{43}$/);
+    assert.equal(signedIn.json.body.paytm_number, '');
+    // Both devices act for the player; the code is spent.
+    for (const secret of [asha.secret, signedIn.json.user_secret]) {
+      assert.equal((await s.request('POST', 'userdata', JSON.stringify({ user_mobile: asha.user_mobile }), bearer(secret))).json.error, 'false');
+    }
+    assert.equal((await again({ otp: code })).json.error, 'true');
 
-  // Five wrong tries burn a code, and a code expires after ten minutes.
-  await again();
-  const second = codes().at(-1)[2];
-  for (let i = 0; i < 5; i++) await again({ otp: wrong === second ? code : wrong });
-  assert.equal((await again({ otp: second })).json.error, 'true', 'a burnt code');
-  const third = codes().at(-1)[2];
-  now += 10 * 60 * 1000 + 1000;
-  assert.equal((await again({ otp: third })).json.error, 'true', 'an expired code');
-
-  // Five codes an hour at most, however often the number is registered again.
-  const bala = await registerWithSecret(s, 'Bala', '9876500000');
-  const codesOfBala = () => codes().filter(([, where]) => where === '98******00').length;
-  for (let i = 0; i < 6; i++) {
-    await s.post('users', { ...form, user_mobile: bala.user_mobile });
+    // Five wrong tries burn a code, and a code expires after ten minutes.
+    await again();
+    const second = codes().at(-1)[2];
+    for (let i = 0; i < 5; i++) await again({ otp: wrong === second ? code : wrong });
+    assert.equal((await again({ otp: second })).json.error, 'true', 'a burnt code');
+    const third = codes().at(-1)[2];
     now += 10 * 60 * 1000 + 1000;
-  }
-  assert.equal(codesOfBala(), 5);
-  for (const line of s.logs) assert.ok(!line.includes(asha.secret) && !line.includes(signedIn.json.user_secret), line);
-});
+    assert.equal((await again({ otp: third })).json.error, 'true', 'an expired code');
+
+    // Five codes an hour at most, however often the number is registered again.
+    const bala = await registerWithSecret(s, 'Bala', '9876500000');
+    const codesOfBala = () => codes().filter(([, where]) => where === '98******00').length;
+    for (let i = 0; i < 6; i++) {
+      await s.post('users', { ...form, user_mobile: bala.user_mobile });
+      now += 10 * 60 * 1000 + 1000;
+    }
+    assert.equal(codesOfBala(), 5);
+    for (const line of s.logs) assert.ok(!line.includes(asha.secret) && !line.includes(signedIn.json.user_secret), line);
+
+    // Two devices registering a new number at once: one gets the account, the other a code.
+    const racedNew = await Promise.all(['Chetan', 'Mallory'].map((name) => s.post('users', { ...form, user_name: name, user_mobile: '9876511111' })));
+    assert.deepEqual(racedNew.map((r) => Boolean(r.json.user_secret)).sort(), [false, true]);
+    const winner = racedNew.find((r) => r.json.user_secret).json.body.user_name;
+    assert.deepEqual(await s.rows('SELECT user_name FROM players WHERE user_mobile = $1', ['9876511111']), [{ user_name: winner }]);
+  });
+}
 
 test('web pages are served only from the allowed origins, and POST bodies must be JSON', async (t) => {
   const allowed = 'http://localhost:5173';

@@ -1,7 +1,7 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTestServer } = require('./helpers');
+const { startTestServer, NO_PG, pgDatabase } = require('./helpers');
 
 const LIST_KEYS = ['rule_name', 'master_rule_id', 'rule_points', 'number_of_questions', 'allow_users_claim', 'total_claim_player', 'rule_type', 'users'];
 
@@ -93,22 +93,39 @@ test('a granted claim adds the rule points and answers with the new balance', as
   await watcher.waitFor('showgameverscreen');
 });
 
-test('100 claims at once for a rule with 3 winners grant exactly 3', async (t) => {
-  const names = Array.from({ length: 100 }, (_, i) => `Player ${i + 1}`);
-  const { players, qIdOf, claim, answered, s, room } = await setUp(t, names);
-  answered(6);
-  const replies = await Promise.all(players.map((p) => claim(p, 2, qIdOf(6))));
-  const granted = replies.filter((r) => r.error === 'false');
-  assert.equal(granted.length, 3);
-  assert.equal(replies.filter((r) => r.error === 'true' && /no prize left/.test(r.msg)).length, 97);
-  for (const r of granted) assert.equal(r.body.user_points, '100');
+// Simultaneous claims of a rule with 3 winners, on each database: exactly 3 are granted, every
+// claimant gets an answer, and the points of the winners only are raised.
+for (const [engine, skip] of [['SQLite', false], ['PostgreSQL', NO_PG]]) {
+  for (const claimants of [100, 1000]) {
+    test(`${claimants} claims at once on ${engine} for a rule with 3 winners grant exactly 3`, { skip }, async (t) => {
+      const databaseUrl = engine === 'PostgreSQL' ? await pgDatabase(t) : null;
+      const s = await startTestServer(t, { databaseUrl });
+      const room = (await s.get('roominfo')).json.body;
+      const players = [];
+      for (let i = 0; i < claimants; i += 50) {
+        const batch = Array.from({ length: Math.min(50, claimants - i) }, (_, j) => s.register(`Player ${i + j + 1}`, String(9300000000 + i + j)));
+        players.push(...(await Promise.all(batch)));
+      }
+      const qId = String((await s.advanceAsync((r) => r.phase === 'answer' && r.qNo === 6)).current.question_id);
 
-  const rule = (await s.get(`claimuserlist?room_id=${room.room_id}`)).json.body.find((r) => r.master_rule_id === '2');
-  assert.equal(rule.users.length, 3);
-  assert.equal(rule.allow_users_claim, '0');
-  const points = s.db.prepare('SELECT SUM(user_points) AS total FROM players').get().total;
-  assert.equal(points, 300);
-});
+      const replies = await Promise.all(
+        players.map(async (p) => (await s.post('claim', { user_id: p.user_id, rule_id: '2', q_id: qId, room_id: room.room_id })).json),
+      );
+      const granted = replies.filter((r) => r.error === 'false');
+      assert.equal(granted.length, 3);
+      assert.equal(replies.filter((r) => r.error === 'true' && /no prize left/.test(r.msg)).length, claimants - 3);
+      for (const r of granted) assert.equal(r.body.user_points, '100');
+
+      const rule = (await s.get(`claimuserlist?room_id=${room.room_id}`)).json.body.find((r) => r.master_rule_id === '2');
+      assert.equal(rule.users.length, 3);
+      assert.equal(rule.allow_users_claim, '0');
+      const total = s.db
+        ? s.db.prepare('SELECT SUM(user_points) AS total FROM players').get().total
+        : Number((await s.pool.query('SELECT SUM(user_points) AS total FROM players')).rows[0].total);
+      assert.equal(total, 300);
+    });
+  }
+}
 
 test('claim list and winner list name the winners of each rule in claim order', async (t) => {
   const { s, room, players, qIdOf, claim, answered } = await setUp(t);

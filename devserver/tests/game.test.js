@@ -58,33 +58,43 @@ test('a fast game: countdown, starting music, every question then its answer, ga
   assert.notEqual(next.body.room_id, room.room_id);
 });
 
-test('the online count follows players, not sockets, and is sent whenever it changes', async (t) => {
+test('the online count follows players, not sockets, and goes to the room once a second when it changed', async (t) => {
   const s = await startTestServer(t);
   const room = (await s.get('roominfo')).json.body;
   const a = s.player();
   const b = s.player();
   const b2 = s.player();
-  await Promise.all([a.connected(), b.connected(), b2.connected()]);
+  const c = s.player();
+  await Promise.all([a.connected(), b.connected(), b2.connected(), c.connected()]);
+  const counts = (p) => p.events.filter(([e]) => e === 'show_online_counter').map(([, d]) => d.user_counter);
 
   a.join('1', room);
+  assert.deepEqual(await a.waitFor('online'), { user_id: '1', user_name: '' });
   await a.waitFor('show_online_counter', (d) => d.user_counter === '1');
   b.join('2', room);
+  // The joiner hears of itself and the count at once; the others at the next flush.
+  assert.deepEqual(await b.waitFor('online'), { user_id: '2', user_name: '' });
+  assert.deepEqual(await b.waitFor('show_online_counter'), { user_counter: '2' });
+  await s.countIs(room.room_id, 2);
   await a.waitFor('show_online_counter', (d) => d.user_counter === '2');
-  assert.deepEqual(await a.waitFor('online', (d) => d.user_id === '2'), { user_id: '2', user_name: '' });
 
   // A second connection of player 2 is told the count, which stays 2.
-  const before = b2.events.length;
   b2.join('2', room);
-  assert.deepEqual(await b2.waitFor('show_online_counter', () => true, before), { user_counter: '2' });
+  assert.deepEqual(await b2.waitFor('show_online_counter'), { user_counter: '2' });
+  // A player who comes and goes between two flushes changes nothing the room is sent.
+  c.join('3', room);
+  await c.waitFor('show_online_counter');
+  c.socket.disconnect();
+  await s.countIs(room.room_id, 2);
 
   const seen = a.events.length;
   b.socket.disconnect();
   b2.socket.disconnect();
+  await s.countIs(room.room_id, 1);
   await a.waitFor('show_online_counter', (d) => d.user_counter === '1', seen);
-  assert.deepEqual(
-    a.events.filter(([e]) => e === 'show_online_counter').map(([, d]) => d.user_counter),
-    ['1', '2', '1'],
-  );
+  await s.countIs(room.room_id, 1);
+  assert.deepEqual(counts(a), ['1', '2', '1']);
+  assert.equal(a.events.filter(([e]) => e === 'online').length, 1, 'joins of others are not announced');
 });
 
 test('a late player is sent the state everyone else shows', async (t) => {
@@ -154,7 +164,7 @@ test('a player who joins again after a reconnect is sent the current question an
   ]);
 });
 
-test('a dropped connection that comes back is restored to its room with the events it missed', async (t) => {
+test('a connection dropped for 3 s comes back recovered: in its room, counted, with the events it missed', async (t) => {
   const s = await startTestServer(t);
   const room = (await s.get('roominfo')).json.body;
   const p = s.player();
@@ -164,19 +174,38 @@ test('a dropped connection that comes back is restored to its room with the even
   const watcher = s.player();
   await watcher.connected();
   watcher.join('9', room);
-  await p.waitFor('show_online_counter', (d) => d.user_counter === '2');
+  await s.countIs(room.room_id, 2);
+  s.advance((r) => r.phase === 'question' && r.qNo === 1);
+  await p.waitFor('thrown_question');
 
-  // The transport drops without a goodbye; the client reconnects by itself and sends no join.
+  // The transport drops without a goodbye; the client comes back by itself after 3 s with its
+  // session id and the offset of the last event it got, and sends no join.
+  p.socket.io.reconnectionDelay(3000).reconnectionDelayMax(3000).randomizationFactor(0);
   const dropped = new Promise((resolve) => p.socket.once('disconnect', resolve));
-  const seen = watcher.events.length;
+  const seen = p.events.length;
+  const watcherSeen = watcher.events.length;
   p.socket.io.engine.close();
   await dropped;
-  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '1', seen);
-  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 1);
+  await s.countIs(room.room_id, 1);
+  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '1', watcherSeen);
+  const answer1 = String(s.advance((r) => r.phase === 'answer' && r.qNo === 1).current.answer_id);
+  const question2 = String(s.advance((r) => r.phase === 'question' && r.qNo === 2).current.question_id);
 
-  assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
+  await new Promise((resolve) => p.socket.once('connect', resolve));
   assert.ok(p.socket.recovered, 'the session was recovered');
-  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '2', seen);
+  await p.waitFor('thrown_question', (d) => d.q_no === '2', seen);
+  assert.deepEqual(
+    gameEvents(p.events.slice(seen)),
+    [
+      ['thrown_answer', { a_id: answer1, a_no: '1' }],
+      ['thrown_question', { q_id: question2, q_no: '2' }],
+    ],
+  );
+  await s.countIs(room.room_id, 2);
+  await watcher.waitFor('show_online_counter', (d) => d.user_counter === '2', watcherSeen);
+  // Later broadcasts reach it as before.
+  s.advance((r) => r.phase === 'answer' && r.qNo === 2);
+  await p.waitFor('thrown_answer', (d) => d.a_no === '2', seen);
 });
 
 test('a connection that sends no join, as after a reconnect without recovery, follows the open room', async (t) => {
@@ -184,13 +213,16 @@ test('a connection that sends no join, as after a reconnect without recovery, fo
   const room = (await s.get('roominfo')).json.body;
   const p = s.player();
   await p.connected();
-  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 1);
+  const asked = s.advance((r) => r.phase === 'answer' && r.qNo === 1);
   assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
+  await p.waitFor('thrown_answer');
 
-  // Its join later adds the state once more; a join for another room moves it there.
+  // Its join repeats nothing it already has: a repeated answer would enable a marked cell.
   p.join('3', room);
   await p.waitFor('show_online_counter');
-  assert.equal(p.events.filter(([e]) => e === 'thrown_question').length, 2);
+  assert.equal(p.events.filter(([e]) => e === 'thrown_question').length, 1);
+  assert.equal(p.events.filter(([e]) => e === 'thrown_answer').length, 1);
+  // A join for another room moves it there.
   s.advance((r) => r.phase === 'over');
   s.advance((r) => r.phase === 'countdown');
   const next = (await s.get('roominfo')).json.body;

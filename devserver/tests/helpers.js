@@ -4,6 +4,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const assert = require('node:assert/strict');
 const { io } = require('socket.io-client');
 const { startServer } = require('../src/server');
 const { steppedClock } = require('../src/clock');
@@ -11,17 +12,30 @@ const { steppedClock } = require('../src/clock');
 const SEED = path.join(__dirname, '..', 'content', 'seed.json');
 
 // stepped: the game moves only when the test steps the clock. Otherwise it runs on real
-// timers stretched by timeScale. requireAuth: whether requests for a player need that
-// player's secret; the game tests play with made-up player ids, so it is off unless asked for
-// (tests/auth.test.js covers both).
-async function startTestServer(t, { stepped = true, timeScale = 1, contentFile = SEED, dataDir, requireAuth = false, allowedOrigins = [], now } = {}) {
+// timers stretched by timeScale.
+// The online count goes out on a clock of its own, stepped by flushCounts in stepped tests.
+// databaseUrl / redisUrl: run on PostgreSQL / with the Redis adapter. requireAuth: whether
+// requests for a player need that player's secret; the game tests play with made-up player
+// ids, so it is off unless asked for (tests/auth.test.js covers both). now: epoch ms of the
+// one-time codes.
+async function startTestServer(
+  t,
+  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, allowedOrigins = [], now } = {},
+) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
   const logs = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, requireAuth, allowedOrigins },
-    { clock: stepped ? steppedClock() : undefined, warn: (line) => warnings.push(line), log: (line) => logs.push(line), now },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, allowedOrigins },
+    {
+      clock: stepped ? steppedClock() : undefined,
+      countClock: stepped ? steppedClock() : undefined,
+      warn: (line) => warnings.push(line),
+      log: (line) => logs.push(line),
+      stampEvents,
+      now,
+    },
   );
   const sockets = [];
   const fixture = {
@@ -45,6 +59,11 @@ async function startTestServer(t, { stepped = true, timeScale = 1, contentFile =
       }
       return { status: res.status, type: res.headers.get('content-type'), text, json };
     },
+    // Rows of a query on either database; $1, $2... stand for the arguments.
+    async rows(sql, args = []) {
+      if (server.db) return server.db.prepare(sql.replace(/\$\d+/g, '?')).all(...args);
+      return (await server.pool.query(sql, args)).rows;
+    },
     get: (name) => fixture.request('GET', name),
     post: (name, record) => fixture.request('POST', name, typeof record === 'string' ? record : JSON.stringify(record)),
     async register(name, mobile) {
@@ -66,6 +85,22 @@ async function startTestServer(t, { stepped = true, timeScale = 1, contentFile =
         if (!server.clock.step()) break;
       }
       throw new Error('the game never reached the expected state');
+    },
+    // The same for stores that answer with promises (PostgreSQL): each step is written first.
+    async advanceAsync(pred) {
+      await server.runner.idle();
+      for (let i = 0; i < 100000; i++) {
+        if (server.runner.room && pred(server.runner.room)) return server.runner.room;
+        if (!server.clock.step()) break;
+        await server.runner.idle();
+      }
+      throw new Error('the game never reached the expected state');
+    },
+    // Sends the online counts that are due, once the server counts n players in the room.
+    async countIs(roomId, n) {
+      for (let i = 0; i < 400 && server.onlineCount(Number(roomId)) !== n; i++) await new Promise((r) => setTimeout(r, 5));
+      assert.equal(server.onlineCount(Number(roomId)), n, 'online count on the server');
+      while (server.countClock.step());
     },
     player(options = {}) {
       const p = fakePlayer(server.socketUrl, options);
@@ -119,4 +154,32 @@ function fakePlayer(url, options) {
   };
 }
 
-module.exports = { startTestServer, SEED };
+// PostgreSQL and Redis come from scripts/with-services.sh, which CTest runs the suite under;
+// without them the tests that need them are skipped.
+const SERVICES = {
+  databaseUrl: process.env.HOUSIE_TEST_DATABASE_URL || null,
+  redisUrl: process.env.HOUSIE_TEST_REDIS_URL || null,
+};
+const NO_PG = SERVICES.databaseUrl ? false : 'needs PostgreSQL: run under scripts/with-services.sh';
+const NO_SERVICES = SERVICES.databaseUrl && SERVICES.redisUrl ? false : 'needs PostgreSQL and Redis: run under scripts/with-services.sh';
+
+// A fresh database for one test, dropped after it.
+async function pgDatabase(t) {
+  const { Client } = require('pg');
+  const name = `housie_test_${process.pid}_${Math.random().toString(36).slice(2, 10)}`;
+  const admin = new Client({ connectionString: SERVICES.databaseUrl });
+  await admin.connect();
+  await admin.query(`CREATE DATABASE ${name}`);
+  await admin.end();
+  t.after(async () => {
+    const c = new Client({ connectionString: SERVICES.databaseUrl });
+    await c.connect();
+    await c.query(`DROP DATABASE IF EXISTS ${name} WITH (FORCE)`);
+    await c.end();
+  });
+  const url = new URL(SERVICES.databaseUrl);
+  url.pathname = `/${name}`;
+  return url.toString();
+}
+
+module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, pgDatabase };

@@ -88,6 +88,10 @@ test('a bad setting stops the start with a clear message', async () => {
     [{ HOUSIE_TIME_SCALE: '0' }, /HOUSIE_TIME_SCALE/],
     [{ HOUSIE_REQUIRE_AUTH: 'no' }, /HOUSIE_REQUIRE_AUTH/],
     [{ HOUSIE_ALLOWED_ORIGINS: 'https://example.in/app' }, /HOUSIE_ALLOWED_ORIGINS/],
+    [{ HOUSIE_LISTEN_BACKLOG: '-1' }, /HOUSIE_LISTEN_BACKLOG/],
+    [{ HOUSIE_DATABASE_URL: 'mysql://127.0.0.1/housie' }, /HOUSIE_DATABASE_URL must start with postgres:/],
+    [{ HOUSIE_REDIS_URL: 'not a url' }, /HOUSIE_REDIS_URL is not a URL/],
+    [{ HOUSIE_WORKERS: '4' }, /HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL/],
   ]) {
     assert.throws(() => settingsFromEnv(env), message);
   }
@@ -98,6 +102,7 @@ test('a bad setting stops the start with a clear message', async () => {
   assert.deepEqual(settingsFromEnv({}).socketPort, 3000);
   assert.equal(settingsFromEnv({}).requireAuth, true);
   assert.deepEqual(settingsFromEnv({}).allowedOrigins, []);
+  assert.equal(settingsFromEnv({}).listenBacklog, 4096);
 });
 
 test('a restart keeps the players, closes the interrupted room and opens the next quiz', async (t) => {

@@ -24,11 +24,10 @@ function wrap(messageKey, handler, emptyBody) {
     jsonPostsOnly(),
     textBody,
     (req, res, next) => {
-      try {
-        res.json(handler(req, res));
-      } catch (err) {
-        next(err);
-      }
+      // Handlers on PostgreSQL answer with promises.
+      Promise.resolve()
+        .then(() => handler(req, res))
+        .then((reply) => res.json(reply), next);
     },
   ];
 }

@@ -17,34 +17,34 @@ function roomIdFromQuery(req) {
 function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
   router.get(
     '/roominfo',
-    wrap('message', () => {
+    wrap('message', async () => {
       const roomId = runner.openRoomId();
       if (roomId === null) return envelope(true, 'message', 'No room is open right now. The next game starts in a moment.', EMPTY_ROOM);
-      return envelope(false, 'message', 'Room is open.', rooms.details(roomId));
+      return envelope(false, 'message', 'Room is open.', await rooms.details(roomId));
     }, EMPTY_ROOM),
   );
 
   router.post(
     '/claim',
-    wrap('msg', (req, res) => {
+    wrap('msg', async (req, res) => {
       const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
       for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) {
         if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
       }
-      if (!auth.allows(request.user_id, req.bearer)) {
+      if (!(await auth.allows(request.user_id, req.bearer))) {
         return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       }
-      const result = claims.claim(request);
+      const result = await claims.claim(request);
       if (result.granted) runner.checkClaimsLeft(Number(request.room_id));
       return envelope(!result.granted, 'msg', result.msg, result.body);
     }, EMPTY_CLAIM),
   );
 
   const list = (message) =>
-    wrap('msg', (req) => {
+    wrap('msg', async (req) => {
       const roomId = roomIdFromQuery(req);
-      if (!rooms.get(roomId)) return envelope(true, 'msg', 'Unknown room.', []);
-      return envelope(false, 'msg', message, claims.list(roomId));
+      if (!(await rooms.get(roomId))) return envelope(true, 'msg', 'Unknown room.', []);
+      return envelope(false, 'msg', message, await claims.list(roomId));
     }, []);
   router.get('/claimuserlist', list('Claims of the room.'));
   router.get('/winnerlist', list('Winners of the room.'));

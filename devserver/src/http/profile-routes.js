@@ -3,7 +3,7 @@
 // and "fcm" (the device token).
 const { BadRequest, readRecord, envelope } = require('./records');
 const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
-const { maskMobile } = require('../auth');
+const { maskMobile, CODE_SENT } = require('../auth');
 
 const PROFILE_FIELDS = ['user_name', 'user_mobile', 'paytm_number', 'gender', 'device_name', 'user_status'];
 const MOBILE = /^[0-9]{10}$/;
@@ -34,7 +34,7 @@ function checkProfile(p) {
 function profileRoutes(router, { players, auth, wrap }) {
   router.post(
     '/users',
-    wrap('message', (req, res) => {
+    wrap('message', async (req, res) => {
       const request = readRecord(req.body, [...PROFILE_FIELDS, 'otp'], 100);
       const { otp, ...profile } = request;
       try {
@@ -42,49 +42,43 @@ function profileRoutes(router, { players, auth, wrap }) {
       } catch (err) {
         return envelope(true, 'message', err.message, EMPTY_PROFILE);
       }
-      // A known number changes hands only with its secret or a one-time code sent to it.
-      // Everything below runs synchronously, so no other request comes between the look-up
-      // and the write.
-      const known = players.findByMobile(profile.user_mobile);
-      let signIn = false;
-      if (known && !auth.allows(known.user_id, req.bearer)) {
-        if (otp === '' || !auth.useCode(known.user_id, otp)) {
-          auth.sendCode(known.user_id, maskMobile(profile.user_mobile));
-          const reply = notSignedIn(res, known.user_id, 'message', otp === '' ? CODE_NEEDED : 'The one-time code is wrong or has expired.', EMPTY_PROFILE);
-          // Tells a client that knows the key to show its code input.
-          reply.otp_required = 'true';
-          return reply;
-        }
-        signIn = true;
+      // A known number changes hands only with its secret or a one-time code sent to it; the
+      // store decides that and writes the profile in one transaction.
+      const outcome = await auth.register(profile, { secret: req.bearer, otp, where: maskMobile(profile.user_mobile) });
+      if (outcome.refused) {
+        const message = outcome.refused === CODE_SENT ? CODE_NEEDED : 'The one-time code is wrong or has expired.';
+        const reply = notSignedIn(res, outcome.playerId, 'message', message, EMPTY_PROFILE);
+        // Tells a client that knows the key to show its code input.
+        reply.otp_required = 'true';
+        return reply;
       }
-      const { created, player } = players.createOrUpdate(profile);
-      const reply = envelope(false, 'message', created ? 'Registration successful.' : 'Profile updated.', player);
+      const reply = envelope(false, 'message', outcome.created ? 'Registration successful.' : 'Profile updated.', outcome.player);
       // The secret rides beside the profile, never in it: the client keeps it apart.
-      if (auth.required && (created || signIn)) reply.user_secret = auth.issue(player.user_id);
+      if (outcome.secret) reply.user_secret = outcome.secret;
       return reply;
     }, EMPTY_PROFILE),
   );
 
   router.post(
     '/userdata',
-    wrap('message', (req, res) => {
+    wrap('message', async (req, res) => {
       const { user_mobile } = readRecord(req.body, ['user_mobile'], 100);
-      const player = user_mobile === '' ? null : players.findByMobile(user_mobile);
+      const player = user_mobile === '' ? null : await players.findByMobile(user_mobile);
       if (!player) return envelope(true, 'message', 'No player is registered with this mobile number or e-mail.', EMPTY_PROFILE);
-      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
+      if (!(await auth.allows(player.user_id, req.bearer))) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
       return envelope(false, 'message', 'Player found.', player);
     }, EMPTY_PROFILE),
   );
 
   router.post(
     '/fcm',
-    wrap('message', (req, res) => {
+    wrap('message', async (req, res) => {
       const { user_id, fcm_token } = readRecord(req.body, ['user_id', 'fcm_token'], { user_id: 100, fcm_token: MAX_TOKEN });
       if (fcm_token.trim() === '') return envelope(true, 'message', 'fcm_token is empty.');
-      const player = user_id === '' ? null : players.findForToken(user_id);
+      const player = user_id === '' ? null : await players.findForToken(user_id);
       if (!player) return envelope(true, 'message', 'Unknown player.');
-      if (!auth.allows(player.user_id, req.bearer)) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
-      players.saveToken(player.user_id, fcm_token);
+      if (!(await auth.allows(player.user_id, req.bearer))) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
+      await players.saveToken(player.user_id, fcm_token);
       return envelope(false, 'message', 'Device token saved.');
     }),
   );

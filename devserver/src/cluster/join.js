@@ -1,0 +1,73 @@
+'use strict';
+// A server process among others. With PostgreSQL the processes agree on one of them to run
+// the game clock (the leader); with Redis their Socket.IO servers share broadcasts, and the
+// leader tells the others its state after every step so that they can answer joins and room
+// requests. Returns null for a process on its own (SQLite, no Redis).
+const { pgLeadership } = require('./leader');
+const { redisAdapter } = require('./redis');
+
+// The processes of one cluster share a database; its name keeps their channels apart from
+// other clusters on the same Redis.
+function channelKey(settings) {
+  if (!settings.databaseUrl) return 'housie';
+  return `housie:${decodeURIComponent(new URL(settings.databaseUrl).pathname.slice(1)) || 'default'}`;
+}
+
+async function joinCluster(settings, { runner, log, warn }) {
+  if (!settings.databaseUrl && !settings.redisUrl) return null;
+  let redis = null;
+  if (settings.redisUrl) {
+    try {
+      redis = await redisAdapter(settings.redisUrl, channelKey(settings), warn);
+    } catch (err) {
+      throw new Error(`Redis at HOUSIE_REDIS_URL: ${err.message}`);
+    }
+  }
+  let io = null;
+  const leadership = settings.databaseUrl
+    ? pgLeadership(settings.databaseUrl, {
+        warn,
+        onElected: () => {
+          log(`process ${process.pid} runs the game clock`);
+          runner.lead();
+        },
+        onLost: () => runner.stop(),
+      })
+    : null;
+
+  return {
+    adapter: redis && redis.adapter,
+    attach(server) {
+      io = server;
+      if (!redis) return;
+      io.on('housie:state', (snapshot) => runner.follow(snapshot));
+      // Only the clock's process acts on it: a follower passing it on again would start an
+      // endless exchange among the followers.
+      io.on('housie:claims', (roomId) => runner.leading && runner.checkClaimsLeft(roomId));
+      io.on('housie:hello', () => runner.leading && io.serverSideEmit('housie:state', runner.snapshot()));
+    },
+    publish(snapshot) {
+      if (io && redis) io.serverSideEmit('housie:state', snapshot);
+    },
+    claimsChanged(roomId) {
+      if (io && redis) io.serverSideEmit('housie:claims', roomId);
+    },
+    // Resolves once this process knows whether it leads.
+    async start() {
+      if (!leadership) return runner.start();
+      // A process that joins a running cluster asks the leader for the state right away.
+      if (io && redis) io.serverSideEmit('housie:hello');
+      return leadership.start();
+    },
+    async stopLeading() {
+      runner.stop();
+      if (leadership) await leadership.stop();
+    },
+    async close() {
+      if (leadership) await leadership.stop();
+      if (redis) await redis.close();
+    },
+  };
+}
+
+module.exports = { joinCluster };

@@ -1,0 +1,263 @@
+#!/usr/bin/env node
+'use strict';
+// Load tool: starts a server (one process on SQLite, or N processes on PostgreSQL and Redis),
+// plays N bot players against it from several processes and reports the join time, the
+// delivery time of each question (from the server's send time in the event to its arrival),
+// the claim answer times and grants, and the server's CPU and memory.
+//
+//   node tools/load.js --players 10000 [--bots 8] [--questions 5] [--claims 1000]
+//                      [--workers 4 --services] [--kill-at 3] [--time-scale 0.2] [--limit 300]
+//                      [--linger 10]
+//
+// --services takes PostgreSQL and Redis from scripts/with-services.sh (a fresh database per
+// run); --workers above 1 needs it. --kill-at Q kills the process running the game clock when
+// question Q is thrown, and reports how many bots kept playing. --linger S samples the server's
+// RSS for S seconds after the players left; --prof DIR writes the server's CPU profile there.
+// Loopback only.
+const { spawn, fork } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { io } = require('socket.io-client');
+
+const MAIN = path.join(__dirname, '..', 'src', 'main.js');
+const BOT = path.join(__dirname, 'load-bot.js');
+
+function parseArgs(argv) {
+  const o = { players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '' };
+  for (let i = 0; i < argv.length; i++) {
+    const key = argv[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
+    if (key === 'services') o.services = true;
+    else if (key === 'prof') o.prof = argv[++i];
+    else if (key in o) o[key] = Number(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]}`);
+  }
+  if (o.workers > 1 && !o.services) throw new Error('--workers above 1 needs --services (PostgreSQL and Redis)');
+  return o;
+}
+
+const pct = (sorted, p) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))] : NaN);
+const mb = (kb) => `${Math.round(kb / 1024)} MB`;
+
+// The server's processes: the one started and its children (the workers).
+function serverPids(pid) {
+  const pids = [pid];
+  try {
+    for (const child of fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/)) if (child) pids.push(Number(child));
+  } catch {
+    // gone
+  }
+  return pids;
+}
+
+function sample(pids) {
+  let ticks = 0;
+  let rssKb = 0;
+  for (const pid of pids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      ticks += Number(stat[11]) + Number(stat[12]);
+      rssKb += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+    } catch {
+      // gone
+    }
+  }
+  return { ticks, rssKb, at: Date.now() };
+}
+
+async function freshDatabase(adminUrl) {
+  const { Client } = require('pg');
+  const name = `housie_load_${Date.now()}`;
+  const c = new Client({ connectionString: adminUrl });
+  await c.connect();
+  await c.query(`CREATE DATABASE ${name}`);
+  await c.end();
+  const url = new URL(adminUrl);
+  url.pathname = `/${name}`;
+  return url.toString();
+}
+
+async function main() {
+  const o = parseArgs(process.argv.slice(2));
+  const deadline = Date.now() + o.limit * 1000;
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'housie-load-'));
+  const env = { ...process.env, HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: dataDir, HOUSIE_STAMP_EVENTS: '1', HOUSIE_TIME_SCALE: String(o.timeScale), HOUSIE_WORKERS: String(o.workers) };
+  if (o.services) {
+    if (!process.env.HOUSIE_TEST_DATABASE_URL || !process.env.HOUSIE_TEST_REDIS_URL) throw new Error('--services: run under scripts/with-services.sh');
+    env.HOUSIE_DATABASE_URL = await freshDatabase(process.env.HOUSIE_TEST_DATABASE_URL);
+    env.HOUSIE_REDIS_URL = process.env.HOUSIE_TEST_REDIS_URL;
+  }
+  const server = spawn(process.execPath, [...(o.prof ? ['--cpu-prof', `--cpu-prof-dir=${o.prof}`] : []), MAIN], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  server.stdout.on('data', (d) => (out += d));
+  server.stderr.on('data', (d) => (out += d));
+  const children = [server];
+  const stopAll = () => {
+    for (const pid of serverPids(server.pid).slice(1)) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // gone
+      }
+    }
+    for (const c of children) if (c.exitCode === null && c.signalCode === null) c.kill('SIGKILL');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  };
+  process.on('exit', stopAll);
+  process.on('SIGINT', () => process.exit(130));
+
+  let ready;
+  for (let i = 0; i < 600 && !(ready = /ready: REST (\S+) Socket\.IO (\S+)/.exec(out)); i++) await new Promise((r) => setTimeout(r, 50));
+  if (!ready) throw new Error(`the server did not start:\n${out}`);
+  const [, api, socketUrl] = ready;
+  await new Promise((r) => setTimeout(r, 500));
+  const pids = serverPids(server.pid);
+  const idle = sample(pids);
+  console.log(`server: ${o.workers} process(es), ${o.services ? 'PostgreSQL + Redis' : 'SQLite'}, RSS ${mb(idle.rssKb)}; ${o.players} players from ${o.bots} bot processes`);
+
+  // The tool's own observer follows the game.
+  const observer = io(socketUrl, { transports: ['websocket'] });
+  const questions = new Map();
+  let lastQ = 0;
+  let lastAnswer = 0;
+  observer.on('thrown_question', (d) => {
+    questions.set(Number(d.q_no), d.q_id);
+    lastQ = Number(d.q_no);
+  });
+  observer.on('thrown_answer', (d) => (lastAnswer = Number(d.a_no)));
+  let over = false;
+  observer.on('showgameverscreen', () => (over = true));
+
+  const bots = [];
+  const started = Date.now();
+  const per = Math.ceil(o.players / o.bots);
+  for (let b = 0; b < o.bots; b++) {
+    const count = Math.min(per, o.players - b * per);
+    if (count <= 0) break;
+    const bot = fork(BOT, [], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
+    children.push(bot);
+    bot.stats = {};
+    bot.on('message', (m) => {
+      if (m.stats) bot.stats = m.stats;
+      if (bot.waiting && bot.waiting.type === m.type) {
+        const { resolve } = bot.waiting;
+        bot.waiting = null;
+        resolve(m);
+      }
+    });
+    bot.send({ api, socketUrl, first: b * per, count, concurrency: 100 });
+    bots.push(bot);
+  }
+  const ask = (message, type) =>
+    Promise.all(
+      bots.map(
+        (bot) =>
+          new Promise((resolve) => {
+            bot.waiting = { type, resolve };
+            bot.send(message);
+          }),
+      ),
+    );
+  const total = (key) => bots.reduce((n, b) => n + (b.stats[key] || 0), 0);
+
+  let prev = idle;
+  let peakRss = idle.rssKb;
+  const cpuLine = () => {
+    const now = sample(serverPids(server.pid));
+    const cpu = ((now.ticks - prev.ticks) / 100 / ((now.at - prev.at) / 1000)) * 100;
+    prev = now;
+    peakRss = Math.max(peakRss, now.rssKb);
+    // A process that ended takes its ticks along: no figure for that second.
+    return `server CPU ${cpu >= 0 ? `${cpu.toFixed(0)}%` : '-'} RSS ${mb(now.rssKb)}`;
+  };
+  const progress = setInterval(() => {
+    const t = ((Date.now() - started) / 1000).toFixed(0);
+    process.stderr.write(`[${t}s] joined ${total('joined')}/${o.players} connect errors ${total('connectErrors')} reconnects ${total('reconnects')} question ${lastQ} | ${cpuLine()}\n`);
+  }, 1000);
+  const until = async (pred, what) => {
+    while (!pred()) {
+      if (Date.now() > deadline || over) throw new Error(`gave up waiting for ${what}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
+
+  const results = {};
+  try {
+    await until(() => total('joined') + total('failures') >= o.players, 'every player to join');
+    results.joinSeconds = (Date.now() - started) / 1000;
+    results.failures = total('failures');
+    const firstMeasured = lastQ + 1;
+    const measured = Array.from({ length: o.questions }, (_, i) => firstMeasured + i);
+
+    let kill = null;
+    if (o.killAt) {
+      const target = Math.max(o.killAt, firstMeasured);
+      await until(() => lastQ >= target, `question ${target}`);
+      const leader = /process (\d+) runs the game clock/.exec(out);
+      const pid = leader ? Number(leader[1]) : pids[pids.length - 1];
+      process.kill(pid, 'SIGKILL');
+      kill = { pid, at: Date.now(), question: lastQ };
+      process.stderr.write(`killed server process ${pid} (the game clock) at question ${lastQ}\n`);
+    }
+
+    await until(() => lastQ >= measured[measured.length - 1] + 1 || lastAnswer >= measured[measured.length - 1], `question ${measured[measured.length - 1]}`);
+    await new Promise((r) => setTimeout(r, 500));
+    const replies = await ask({ type: 'delivery', questions: measured }, 'delivery');
+    const all = [];
+    results.perQuestion = measured.map((q) => {
+      const ms = replies.flatMap((r) => r.delivery[q] || []).sort((a, b) => a - b);
+      all.push(...ms);
+      return { q, got: ms.length, p50: pct(ms, 50), p99: pct(ms, 99), max: ms[ms.length - 1] };
+    });
+    all.sort((a, b) => a - b);
+    results.delivery = { p50: pct(all, 50), p99: pct(all, 99), max: all[all.length - 1], samples: all.length };
+
+    if (kill) {
+      const alive = await ask({ type: 'alive', since: kill.at + 5000 }, 'alive');
+      results.afterKill = { question: kill.question, playing: alive.reduce((n, a) => n + a.alive, 0), players: o.players, reconnects: total('reconnects') };
+    }
+
+    if (o.claims) {
+      await until(() => lastAnswer >= 6, 'six answers');
+      const qId = questions.get(lastAnswer);
+      const share = Math.ceil(o.claims / bots.length);
+      const claimed = await ask({ type: 'claim', rule: 2, qId, count: share }, 'claimed');
+      const answers = claimed.flatMap((c) => c.replies);
+      const times = answers.map((a) => a.ms).sort((a, b) => a - b);
+      results.claims = { sent: answers.length, granted: answers.filter((a) => a.granted).length, failed: answers.filter((a) => a.failed).length, p50: pct(times, 50), lastMs: times[times.length - 1] };
+    }
+    results.peakRss = peakRss;
+  } finally {
+    clearInterval(progress);
+    results.connectErrors = total('connectErrors');
+    results.reconnects = total('reconnects');
+    await ask({ type: 'leave' }, 'left');
+    observer.disconnect();
+    // RSS while the sessions kept for reconnecting players (two minutes) expire.
+    results.rssAfterLeaveBySecond = {};
+    for (let t = 10; t <= Math.max(10, o.linger); t += 10) {
+      await new Promise((r) => setTimeout(r, 10000));
+      results.rssAfterLeave = sample(serverPids(server.pid)).rssKb;
+      results.rssAfterLeaveBySecond[t] = Math.round(results.rssAfterLeave / 1024);
+    }
+    results.rssIdle = idle.rssKb;
+    console.log(JSON.stringify(results, null, 1));
+    const d = results.delivery;
+    console.log(
+      `players ${o.players}: all joined in ${results.joinSeconds ? results.joinSeconds.toFixed(1) : '-'} s; delivery p50/p99/max ${d ? `${d.p50}/${d.p99}/${d.max} ms` : '-'}; ` +
+        `RSS idle ${mb(results.rssIdle)} peak ${mb(peakRss)} after leave ${mb(results.rssAfterLeave)}; connect errors ${results.connectErrors}, reconnects ${results.reconnects}` +
+        (results.claims ? `; claims ${results.claims.sent}: granted ${results.claims.granted}, last answer after ${results.claims.lastMs} ms` : ''),
+    );
+    const exited = new Promise((resolve) => server.once('exit', resolve));
+    server.kill('SIGTERM');
+    await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+  }
+}
+
+main().then(
+  () => process.exit(0),
+  (err) => {
+    console.error(`load: ${err.message}`);
+    process.exit(1);
+  },
+);
