@@ -126,6 +126,7 @@ TEST(DecodeEventTest, KeepsTheFirstArgumentAsWritten) {
         {R"(["n",12.50e+3,"second"])", "n", "12.50e+3"},
         {R"(["n",-0])", "n", "-0"},
         {R"(["n",123456789012345678901234567890])", "n", "123456789012345678901234567890"},
+        {R"(["counter",{"count":1e400}])", "counter", R"({"count":1e400})"},
         {R"(["t",true])", "t", "true"},
         {R"(["z",null])", "z", "null"},
         {R"(["a",[1,[2,{"x":[]}]],3])", "a", R"([1,[2,{"x":[]}]])"},

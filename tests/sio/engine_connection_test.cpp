@@ -205,6 +205,18 @@ TEST_F(EngineConnectionTest, V3TakesAnyPacketAsProofOfLife) {
     EXPECT_EQ(recorder_.ends, 1);
 }
 
+TEST_F(EngineConnectionTest, ReservedEventNamesFromTheServerAreDroppedAndLogged) {
+    auto& c = Connected(EngineIoVersion::V4);
+    const std::size_t notes = recorder_.notes.size();
+    c.OnText(now_, R"(42["disconnect","io server disconnect"])");
+    c.OnText(now_, R"(42["connect_error",{}])");
+    c.OnText(now_, R"(42["counter",{"count":"3"}])");
+    EXPECT_EQ(recorder_.events, std::vector<std::string>{R"(counter={"count":"3"})"});
+    ASSERT_EQ(recorder_.notes.size(), notes + 2);
+    EXPECT_NE(recorder_.notes[notes].find("reserved name 'disconnect'"), std::string::npos);
+    EXPECT_TRUE(c.connected());
+}
+
 TEST_F(EngineConnectionTest, AWrongProtocolSettingIsNamed) {
     // A protocol 3 server acknowledges with a bare "40" and never pings.
     auto& v4 = Start(EngineIoVersion::V4);

@@ -223,6 +223,16 @@ void EngineConnection::OnNamespaceConnect(std::string_view data) {
     }
 }
 
+bool IsReservedEventName(std::string_view name) {
+    for (std::string_view reserved : {"connect", "connect_error", "disconnect", "disconnecting",
+                                      "newListener", "removeListener"}) {
+        if (name == reserved) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data) {
     auto event = DecodeEvent(packet.data);
     if (!event) {
@@ -236,6 +246,12 @@ void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data
         if (event->arguments == 1) {
             argument.reset();
         }
+    }
+    if (IsReservedEventName(event->name)) {
+        // The client's own life-cycle names: a server cannot send them as events (the
+        // JavaScript server refuses to), so one that does is not believed.
+        Drop("an event with the reserved name '" + event->name + "'", data);
+        return;
     }
     if (packet.ackId && !ackRequestLogged_) {
         ackRequestLogged_ = true;

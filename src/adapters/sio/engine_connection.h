@@ -45,6 +45,9 @@ class LinkListener {
     virtual void Note(std::string_view line) = 0;
 };
 
+// Names the Socket.IO client keeps for its own life-cycle events; never a server's event.
+bool IsReservedEventName(std::string_view name);
+
 class EngineConnection {
   public:
     // How long the server may take to send its open packet and to acknowledge the namespace.

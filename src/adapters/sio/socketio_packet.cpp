@@ -196,6 +196,36 @@ Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
     return Parsed<SocketPacket>::Ok(packet);
 }
 
+// A copy of `json` in which every number outside a string is a "0" padded with spaces to
+// its length, for RapidJSON, which refuses numbers beyond double range ("1e400") although we
+// keep every number as its text. Offsets are those of `json`.
+std::string NeutraliseNumbers(std::string_view json) {
+    std::string out(json);
+    bool inString = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < out.size() &&
+                   std::string_view("0123456789.eE+-").find(out[end]) != std::string_view::npos) {
+                ++end;
+            }
+            out.replace(i, end - i, end - i, ' ');
+            out[i] = '0';
+            i = end - 1;
+        }
+    }
+    return out;
+}
+
 Parsed<EventMessage> DecodeEvent(std::string_view input) {
     auto repaired = RepairLoneSurrogates(input);
     std::unique_ptr<const std::string> storage;
@@ -204,14 +234,23 @@ Parsed<EventMessage> DecodeEvent(std::string_view input) {
     }
     std::string_view json = storage ? std::string_view(*storage) : input;
     rapidjson::MemoryStream stream(json.data(), json.size());
-    EventScanner scanner(stream, json);
+    std::optional<EventScanner> scanner;
+    scanner.emplace(stream, json);
     rapidjson::Reader reader;
     constexpr unsigned kFlags =
         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    rapidjson::ParseResult result = reader.Parse<kFlags>(stream, scanner);
+    rapidjson::ParseResult result = reader.Parse<kFlags>(stream, *scanner);
+    std::string neutral;  // kept alive for the second reading's stream
+    if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
+        // Rare, so the common path reads the text once, without a copy.
+        neutral = NeutraliseNumbers(json);
+        stream = rapidjson::MemoryStream(neutral.data(), neutral.size());
+        scanner.emplace(stream, json);
+        result = reader.Parse<kFlags>(stream, *scanner);
+    }
     if (!result) {
-        if (!scanner.isArray) {
+        if (!scanner->isArray) {
             return Parsed<EventMessage>::Fail("event data is not a JSON array");
         }
         return Parsed<EventMessage>::Fail(std::string("event data is not valid JSON: ") +
@@ -224,22 +263,22 @@ Parsed<EventMessage> DecodeEvent(std::string_view input) {
     if (end != json.size()) {
         return Parsed<EventMessage>::Fail("event data has text after the array");
     }
-    if (!scanner.haveName) {
+    if (!scanner->haveName) {
         return Parsed<EventMessage>::Fail("event without a name");
     }
     EventMessage event;
-    event.name = std::move(scanner.name);
-    event.arguments = scanner.Elements() - 1;
-    if (scanner.lastString && scanner.lastStringIndex == event.arguments) {
-        event.lastString = std::move(scanner.lastString);
+    event.name = std::move(scanner->name);
+    event.arguments = scanner->Elements() - 1;
+    if (scanner->lastString && scanner->lastStringIndex == event.arguments) {
+        event.lastString = std::move(scanner->lastString);
     }
     event.repaired = std::move(storage);
-    if (scanner.argumentEnd) {
-        std::size_t start = scanner.nameEnd;
+    if (scanner->argumentEnd) {
+        std::size_t start = scanner->nameEnd;
         while (IsJsonSpace(json[start]) || json[start] == ',') {
             ++start;
         }
-        event.argument = json.substr(start, *scanner.argumentEnd - start);
+        event.argument = json.substr(start, *scanner->argumentEnd - start);
     }
     return Parsed<EventMessage>::Ok(std::move(event));
 }
