@@ -5,6 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-debug}
 cd "$root"
 [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-# At most six jobs: the machines running this are shared.
-jobs=$(nproc); [ "$jobs" -le 6 ] || jobs=6
+# One job a core; HOUSIE_BUILD_JOBS caps it on a machine shared with other work.
+jobs=${HOUSIE_BUILD_JOBS:-$(nproc)}
 cmake --build --preset "$preset" -j"$jobs"
