@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "adapters/fake/fake_log.h"
 #include "adapters/sdl/sdl_platform.h"
@@ -122,70 +124,75 @@ TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
 namespace housie::sdl {
 namespace {
 
+// A small window with one scene, stepped frame by frame on the test's clock.
+struct WindowTest : PlatformTest {
+    void Open(std::function<void(platform::SceneBuilder&)> layOut) {
+        PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
+        options.window = {.title = "test", .width = 270, .height = 480};
+        auto opened = SdlPlatform::Open(options, log);
+        ASSERT_TRUE(opened) << opened.error().message;
+        sdl = std::move(*opened);
+        engine = std::make_unique<engine::Engine>(clock, log);
+        sdl->Attach(*engine);
+        engine->RegisterScene("Scene", std::move(layOut));
+        engine->Boot("Scene");
+    }
+    // Runs a frame at `at` seconds; the number of frames the window has drawn so far.
+    long Frame(double at) {
+        clock.now = platform::ToMicros(at);
+        engine::FrameInput in;
+        sdl->PumpEvents(in);
+        engine->RunFrame(in);
+        return sdl->Window()->FramesDrawn();
+    }
+
+    std::unique_ptr<SdlPlatform> sdl;
+    std::unique_ptr<engine::Engine> engine;  // goes before the platform it is attached to
+};
+
 // The window draws a frame only when it would look different from the one on show.
-TEST_F(PlatformTest, WindowDrawsOnlyWhatChangedAndAfterWindowEvents) {
-    PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
-    options.window = {.title = "test", .width = 270, .height = 480};
-    auto opened = SdlPlatform::Open(options, log);
-    ASSERT_TRUE(opened) << opened.error().message;
-    SdlPlatform& sdl = **opened;
-    engine::Engine engine(clock, log);
-    sdl.Attach(engine);
+TEST_F(WindowTest, DrawsOnlyWhatChangedAndAfterWindowEvents) {
     platform::Widget* label = nullptr;
     platform::Widget* input = nullptr;
-    engine.RegisterScene("Scene", [&](platform::SceneBuilder& b) {
+    Open([&](platform::SceneBuilder& b) {
         label = &b.Root().Add("Label");
         label->text = platform::TextPart{.text = "one"};
         input = &b.Root().Add("Input", {0, 0.5F, 1, 1});
         input->input = platform::InputPart{};
     });
-    engine.Boot("Scene");
-    const auto frame = [&](double at) {
-        clock.now = platform::ToMicros(at);
-        engine::FrameInput in;
-        sdl.PumpEvents(in);
-        engine.RunFrame(in);
-        return sdl.Window()->FramesDrawn();
-    };
-    const long first = frame(0.0);
-    EXPECT_EQ(frame(0.1), first);  // nothing changed
+    ASSERT_TRUE(engine);
+    const long first = Frame(0.0);
+    EXPECT_EQ(Frame(0.1), first);  // nothing changed
     label->text->text = "two";
-    EXPECT_EQ(frame(0.2), first + 1);
+    EXPECT_EQ(Frame(0.2), first + 1);
     label->SetActive(false);
-    EXPECT_EQ(frame(0.3), first + 2);
-    EXPECT_EQ(frame(0.4), first + 2);
+    EXPECT_EQ(Frame(0.3), first + 2);
+    EXPECT_EQ(Frame(0.4), first + 2);
     SDL_Event exposed{};
     exposed.type = SDL_WINDOWEVENT;
     exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
     Push(exposed);
-    EXPECT_EQ(frame(0.5), first + 3);
+    EXPECT_EQ(Frame(0.5), first + 3);
     // A focused input's caret blinks: one frame per half period, none in between.
     engine::FrameInput press;
     press.Tap({540, 1440});
     clock.now = platform::ToMicros(1.0);
-    engine.RunFrame(press);
-    ASSERT_EQ(engine.Focused(), input);
-    const long focused = sdl.Window()->FramesDrawn();
-    EXPECT_EQ(frame(1.05), focused);  // the caret's phase flips at 1.06 and 1.59 s
-    EXPECT_EQ(frame(1.1), focused + 1);
-    EXPECT_EQ(frame(1.5), focused + 1);
-    EXPECT_EQ(frame(1.6), focused + 2);
+    engine->RunFrame(press);
+    ASSERT_EQ(engine->Focused(), input);
+    const long focused = sdl->Window()->FramesDrawn();
+    EXPECT_EQ(Frame(1.05), focused);  // the caret's phase flips at 1.06 and 1.59 s
+    EXPECT_EQ(Frame(1.1), focused + 1);
+    EXPECT_EQ(Frame(1.5), focused + 1);
+    EXPECT_EQ(Frame(1.6), focused + 2);
 }
 
 // What moves with time or with the player's finger is drawn too: a turning spinner every
 // frame, a refused button while it shakes (and once more when it settles), a scrolled list.
-TEST_F(PlatformTest, WindowDrawsSpinnersShakesAndScrolling) {
-    PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
-    options.window = {.title = "test", .width = 270, .height = 480};
-    auto opened = SdlPlatform::Open(options, log);
-    ASSERT_TRUE(opened) << opened.error().message;
-    SdlPlatform& sdl = **opened;
-    engine::Engine engine(clock, log);
-    sdl.Attach(engine);
+TEST_F(WindowTest, DrawsSpinnersShakesAndScrolling) {
     platform::Widget* spinner = nullptr;
     platform::Widget* button = nullptr;
     platform::Widget* list = nullptr;
-    engine.RegisterScene("Scene", [&](platform::SceneBuilder& b) {
+    Open([&](platform::SceneBuilder& b) {
         spinner = &b.Root().Add("Spinner", {0, 0, 0.5F, 0.5F});
         spinner->image = platform::ImagePart{.color = platform::Color::Hex(0xFFFFFF), .spin = true};
         button = &b.Root().Add("Button", {0.5F, 0, 1, 0.5F});
@@ -196,26 +203,19 @@ TEST_F(PlatformTest, WindowDrawsSpinnersShakesAndScrolling) {
         list->Add("Row", {0, 0, 1, 2}).image =
             platform::ImagePart{.color = platform::Color::Hex(0xCC3333)};
     });
-    engine.Boot("Scene");
-    const auto frame = [&](double at) {
-        clock.now = platform::ToMicros(at);
-        engine::FrameInput in;
-        sdl.PumpEvents(in);
-        engine.RunFrame(in);
-        return sdl.Window()->FramesDrawn();
-    };
-    long drawn = frame(0.0);
-    EXPECT_EQ(frame(0.1), drawn + 1);  // the spinner turns
+    ASSERT_TRUE(engine);
+    long drawn = Frame(0.0);
+    EXPECT_EQ(Frame(0.1), drawn + 1);  // the spinner turns
     spinner->SetActive(false);
-    drawn = frame(0.2);
-    EXPECT_EQ(frame(0.3), drawn);  // nothing moves
+    drawn = Frame(0.2);
+    EXPECT_EQ(Frame(0.3), drawn);  // nothing moves
     button->button->refusedAt = platform::ToMicros(0.3);
-    EXPECT_EQ(frame(0.35), drawn + 1);
-    EXPECT_EQ(frame(0.4), drawn + 2);
-    drawn = frame(1.0);  // the shake is over: drawn once at rest
-    EXPECT_EQ(frame(1.1), drawn);
+    EXPECT_EQ(Frame(0.35), drawn + 1);
+    EXPECT_EQ(Frame(0.4), drawn + 2);
+    drawn = Frame(1.0);  // the shake is over: drawn once at rest
+    EXPECT_EQ(Frame(1.1), drawn);
     list->scroll->offset = 40;
-    EXPECT_EQ(frame(1.2), drawn + 1);
+    EXPECT_EQ(Frame(1.2), drawn + 1);
 }
 
 }  // namespace
