@@ -18,13 +18,13 @@ constexpr float kNameRow = 36;
 // that every name is copied from. The viewport clips the names to the list's box, and the
 // player scrolls through a longer list with a drag or the wheel.
 enum class TemplateLabel { On, Off };
-Widget& NameList(Widget& box, Layout layout, TemplateLabel label) {
+Widget& NameList(Widget& box, Layout layout, TemplateLabel label, float textSize) {
     Widget& list = box.Add("Winners", layout);
     Widget& viewport = list.Add("Viewport", Layout::Fill());
     viewport.scroll = platform::ScrollPart{};
     Widget& container = viewport.Add("Names", Layout::Fill());
     Widget& name = kit::Label(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
-                              style::kFontBody, 28, style::kInk, TextAlign::Left);
+                              style::kFontBody, textSize, style::kInk, TextAlign::Left);
     name.text->enabled = label == TemplateLabel::On;
     name.SetActive(false);
     return list;
@@ -48,7 +48,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     kit::Label(box, "ClaimedCaption", At(460, 80, 160, 50), "Claimed", style::kFontBody, 30,
                style::kGrey);
     kit::Label(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
-    NameList(box, At(20, 140, 720, 3 * kNameRow), TemplateLabel::On);
+    NameList(box, At(20, 140, 720, 3 * kNameRow), TemplateLabel::On, 30);
     box.SetActive(false);
     return box;
 }
@@ -60,7 +60,7 @@ Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
                m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
                style::kBrand, TextAlign::Left);
     // The game-over screen switches each name's label on itself.
-    NameList(box, At(20, 70, 980, 4 * kNameRow), TemplateLabel::Off);
+    NameList(box, At(20, 70, 980, 4 * kNameRow), TemplateLabel::Off, 34);
     box.SetActive(false);
     return box;
 }
