@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "adapters/sio/socketio_client.h"
+#include "support/eventually.h"
 #include "support/node_server.h"
 #include "support/peers.h"
 #include "support/recorders.h"
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::EventInbox;
+using testing::Eventually;
 using testing::NodeServer;
 using testing::NodeServerOptions;
 using testing::Peer;
@@ -24,19 +26,6 @@ using testing::RecordingLog;
 
 std::string PrintPeer(const ::testing::TestParamInfo<Peer>& info) {
     return std::string("SocketIo") + info.param.server;
-}
-
-// Polls for a condition that another thread makes true.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 class InteropTest : public ::testing::TestWithParam<Peer> {

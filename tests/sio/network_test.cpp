@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "adapters/sio/socketio_client.h"
+#include "support/eventually.h"
 #include "support/node_server.h"
 #include "support/peers.h"
 #include "support/recorders.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::EventInbox;
+using testing::Eventually;
 using testing::NodeServer;
 using testing::NodeServerOptions;
 using testing::Peer;
@@ -31,19 +33,6 @@ using testing::TcpProxy;
 
 std::string ProxyUrl(const TcpProxy& proxy) {
     return "http://127.0.0.1:" + std::to_string(proxy.port());
-}
-
-// Polls for a condition that another thread makes true.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 int FromEnvironment(const char* name, int fallback) {
