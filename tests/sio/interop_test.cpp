@@ -158,10 +158,12 @@ TEST_P(InteropTest, ReconnectsAfterTheServerRestartsAndTellsTheOwner) {
     EXPECT_EQ(inbox_.Events()[0].argument, R"({"count":"1"})");
 }
 
-TEST_P(InteropTest, PresentsTheHandshakeAuthOnEveryConnection) {
-    if (GetParam().client != EngineIoVersion::V4) {
-        GTEST_SKIP() << "protocol 3 has no handshake auth";
-    }
+// Handshake auth exists from protocol 4 (socket.io 3.x) on: the peers that speak it.
+using HandshakeAuthTest = InteropTest;
+static_assert(testing::kPeers[0].client == platform::EngineIoVersion::V4 &&
+              testing::kPeers[1].client == platform::EngineIoVersion::V4);
+
+TEST_P(HandshakeAuthTest, PresentsTheHandshakeAuthOnEveryConnection) {
     StartServer();
     SocketOptions options = ClientOptions();
     options.auth = R"({"token":"s3cret-token"})";
@@ -292,6 +294,8 @@ TEST_P(InteropTest, DisconnectWithEventsInFlightStopsHandlersAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, InteropTest, ::testing::ValuesIn(testing::kPeers), PrintPeer);
+INSTANTIATE_TEST_SUITE_P(Servers, HandshakeAuthTest,
+                         ::testing::Values(testing::kPeers[0], testing::kPeers[1]), PrintPeer);
 
 }  // namespace
 }  // namespace housie::platform::sio
