@@ -23,13 +23,41 @@ const { io } = require('socket.io-client');
 const MAIN = path.join(__dirname, '..', 'src', 'main.js');
 const BOT = path.join(__dirname, 'load-bot.js');
 
+const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '' });
+
+function usage() {
+  const d = defaults();
+  return `usage: node tools/load.js [options]
+
+Starts a server of its own (free ports, temporary data) and plays bot players against it.
+  --players N      bot players (default ${d.players})
+  --bots N         processes the players are spread over (default ${d.bots}: the cores, at most 8)
+  --questions N    questions measured before the report (default ${d.questions})
+  --claims K       simultaneous claims of a 3-winner rule after the questions (default ${d.claims}: none)
+  --workers N      server processes (default ${d.workers}); above 1 needs --services
+  --services       PostgreSQL and Redis from scripts/with-services.sh
+  --kill-at Q      kill the process running the game clock at question Q (default ${d.killAt}: never)
+  --time-scale S   the server's HOUSIE_TIME_SCALE (default ${d.timeScale})
+  --limit S        give up after S seconds (default ${d.limit})
+  --linger S       sample the server's RSS for S seconds after the players left (default ${d.linger})
+  --prof DIR       write the server's CPU profile to DIR
+  -h, --help       show this text
+`;
+}
+
 function parseArgs(argv) {
-  const o = { players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '' };
+  const o = defaults();
   for (let i = 0; i < argv.length; i++) {
     const key = argv[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
-    if (key === 'services') o.services = true;
+    if (argv[i] === '-h' || argv[i] === '--help') {
+      process.stdout.write(usage());
+      process.exit(0);
+    } else if (key === 'services') o.services = true;
     else if (key === 'prof') o.prof = argv[++i];
-    else if (key in o) o[key] = Number(argv[++i]);
+    else if (key in o) {
+      o[key] = Number(argv[++i]);
+      if (!Number.isFinite(o[key]) || o[key] < 0) throw new Error(`${argv[i - 1]} needs a number, not "${argv[i] ?? ''}"`);
+    }
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (o.workers > 1 && !o.services) throw new Error('--workers above 1 needs --services (PostgreSQL and Redis)');
