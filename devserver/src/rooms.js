@@ -14,6 +14,39 @@ function shuffled(items) {
   return a;
 }
 
+// The part of a room record that never changes: `rows` are its questions with their answers
+// in room order.
+function fixedDetails(roomId, room, rows, rules) {
+  return {
+    roomId,
+    room_no: room.room_no,
+    language: room.language,
+    questions: rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
+    answer: rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
+    rules,
+  };
+}
+
+// The room record the client reads, from its fixed part and the grants so far of each rule
+// (`{ master_rule_id, n }` rows).
+function roomDetails(fixed, grants) {
+  const granted = new Map(grants.map((r) => [r.master_rule_id, r.n]));
+  return {
+    room_no: fixed.room_no,
+    language: fixed.language,
+    room_id: String(fixed.roomId),
+    questions: fixed.questions,
+    answer: fixed.answer,
+    rules: fixed.rules.map((rule) => ({
+      rule_name: rule.rule_name,
+      master_rule_id: String(rule.master_rule_id),
+      rule_points: String(rule.rule_points),
+      allow_users_claim: String(Math.max(0, rule.total_claim_player - (granted.get(rule.master_rule_id) || 0))),
+      total_claim_player: String(rule.total_claim_player),
+    })),
+  };
+}
+
 function roomStore(db) {
   const q = {
     closeUnfinished: db.prepare("UPDATE rooms SET status = 'over', ended_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE status <> 'over'"),
@@ -63,30 +96,9 @@ function roomStore(db) {
       const room = q.room.get(roomId);
       if (!room) return null;
       const rows = q.questions.all(roomId);
-      fixed = {
-        roomId,
-        room_no: room.room_no,
-        language: room.language,
-        questions: rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
-        answer: rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
-        rules: q.rules.all(),
-      };
+      fixed = fixedDetails(roomId, room, rows, q.rules.all());
     }
-    const granted = new Map(q.grantsByRule.all(roomId).map((r) => [r.master_rule_id, r.n]));
-    return {
-      room_no: fixed.room_no,
-      language: fixed.language,
-      room_id: String(roomId),
-      questions: fixed.questions,
-      answer: fixed.answer,
-      rules: fixed.rules.map((rule) => ({
-        rule_name: rule.rule_name,
-        master_rule_id: String(rule.master_rule_id),
-        rule_points: String(rule.rule_points),
-        allow_users_claim: String(Math.max(0, rule.total_claim_player - (granted.get(rule.master_rule_id) || 0))),
-        total_claim_player: String(rule.total_claim_player),
-      })),
-    };
+    return roomDetails(fixed, q.grantsByRule.all(roomId));
   }
 
   return {
@@ -106,4 +118,4 @@ function roomStore(db) {
   };
 }
 
-module.exports = { roomStore, ROOM_NO_OFFSET };
+module.exports = { roomStore, fixedDetails, roomDetails, ROOM_NO_OFFSET };

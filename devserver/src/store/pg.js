@@ -9,7 +9,7 @@ const { randomInt } = require('node:crypto');
 const { SCHEMA, LOCKS } = require('./pg-schema');
 const { pgAuth } = require('./pg-auth');
 const { playerRecord } = require('../players');
-const { ROOM_NO_OFFSET } = require('../rooms');
+const { ROOM_NO_OFFSET, fixedDetails, roomDetails } = require('../rooms');
 const { MARKS_NEEDED, FULL_HOUSE, ClaimRefused, grantedReply, refusedReply, listRules } = require('../claims');
 
 async function inTransaction(pool, fn) {
@@ -147,31 +147,10 @@ function pgRooms(pool) {
           ),
           pool.query('SELECT * FROM rules ORDER BY master_rule_id'),
         ]);
-        fixed = {
-          roomId: room.id,
-          room_no: room.room_no,
-          language: room.language,
-          questions: questions.rows.map((r) => ({ question_text: r.question_text, question_id: String(r.question_id) })),
-          answer: questions.rows.map((r) => ({ answer_text: r.answer_text, answer_id: String(r.answer_id) })),
-          rules: rules.rows,
-        };
+        fixed = fixedDetails(room.id, room, questions.rows, rules.rows);
       }
       const grants = await pool.query('SELECT master_rule_id, COUNT(*)::int AS n FROM claims WHERE room_id = $1 GROUP BY master_rule_id', [roomId]);
-      const granted = new Map(grants.rows.map((r) => [r.master_rule_id, r.n]));
-      return {
-        room_no: fixed.room_no,
-        language: fixed.language,
-        room_id: String(fixed.roomId),
-        questions: fixed.questions,
-        answer: fixed.answer,
-        rules: fixed.rules.map((rule) => ({
-          rule_name: rule.rule_name,
-          master_rule_id: String(rule.master_rule_id),
-          rule_points: String(rule.rule_points),
-          allow_users_claim: String(Math.max(0, rule.total_claim_player - (granted.get(rule.master_rule_id) || 0))),
-          total_claim_player: String(rule.total_claim_player),
-        })),
-      };
+      return roomDetails(fixed, grants.rows);
     },
     // The latest room with the age in seconds of each step written, for a process taking over.
     async resumeState() {
