@@ -19,6 +19,7 @@ src/converter/font/ScriptCodes.h, which the converter includes instead of repeat
 import argparse
 import pathlib
 import sys
+import unicodedata
 from dataclasses import dataclass, field
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -33,7 +34,9 @@ ROLE_TYPES = {
     "nasal": {8}, "reph": {23}, "spare": None,
 }
 
+# Offsets within a script's block (the same in both scripts).
 HALANT = 0x4D
+NUKTA = 0x3C
 MARK_KINDS = range(1, 10)
 
 
@@ -45,6 +48,7 @@ class Font:
     fixed_codes: set    # codes the composer writes without a table entry
     codes: dict = field(default_factory=dict)      # the shared codes of script-codes.tsv
     glyphs: dict = field(default_factory=dict)     # code -> (type, role, twin, contains)
+    depicts: dict = field(default_factory=dict)    # code -> the code points it stands for
     glyph_map: list = field(default_factory=list)  # (line, lhs offsets, rhs codes)
     diacritic: list = field(default_factory=list)  # (marks, merged)
     property: list = field(default_factory=list)   # (glyph, value)
@@ -103,6 +107,8 @@ def read_inventory(font, src):
             fail(where, "text does not match its code points")
         kinds = [int(k) for k in contains.split(",")] if contains != "-" else []
         font.glyphs[g] = (gtype, role, None if twin == "-" else code(twin, where), kinds)
+        if text != "-":
+            font.depicts[g] = codepoints(cps, where)
 
 
 def read_glyph_map(font, src):
@@ -166,6 +172,12 @@ def read_sections(font, src):
             fail(where, f"unknown section '{kind}'")
 
 
+def comparable(seq):
+    """A sequence decomposed, without the virama that ends a half form."""
+    text = unicodedata.normalize("NFD", "".join(map(chr, seq)))
+    return text[:-1] if text and ord(text[-1]) & 0x7F == HALANT else text
+
+
 def check_font(font):
     """Rules that keep the table consistent with how the composer reads it."""
     where = f"{font.name}-glyphmap.tsv"
@@ -180,6 +192,14 @@ def check_font(font):
         if lhs[-1] == HALANT and font.glyphs[rhs[-1]][0] & 15 >= 10 and \
                 font.glyphs[rhs[-1]][0] & 15 != 11:
             fail(w, "an entry that ends in the virama must end in a half form or a mark")
+        # An entry of one glyph writes that glyph for its sequence: the glyph must depict it
+        # (a half form depicts its letter; a nukta letter may be precomposed on either side,
+        # or drawn as its letter where the font has no nukta).
+        if len(rhs) == 1 and rhs[0] in font.depicts:
+            seq = comparable([font.block + cp for cp in lhs])
+            if comparable(font.depicts[rhs[0]]) not in (seq, seq.replace(chr(font.block + NUKTA), "")):
+                text = "".join(map(chr, font.depicts[rhs[0]]))
+                fail(w, f"glyph 0x{rhs[0]:02X} depicts {text}, not this entry's sequence")
 
     where = f"{font.name}-sections.txt"
     for marks, _ in font.diacritic:
