@@ -269,7 +269,10 @@ def main():
     failed = False
     sheet_rows = []
     for lang in args.lang or sorted(LANGS):
-        words = read_words(args.words or DATA / f"{lang}-words.txt")
+        path = args.words or DATA / f"{lang}-words.txt"
+        words = read_words(path)
+        if not words:
+            raise SystemExit(f"measure.py: {path} holds no words")
         font = args.fonts / LANGS[lang][1]
         results = score_words(lang, words, args.converter, font)
         share = summary(lang, results)
