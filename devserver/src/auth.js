@@ -103,14 +103,17 @@ function authStore(db, { players, required = true, now = () => Date.now(), log =
   const allows = (playerId, secret) => !required || (typeof secret === 'string' && secret !== '' && verifyDigest(playerId, sha256(secret)));
   const allowsDigest = (playerId, digest) => !required || verifyDigest(playerId, digest);
 
-  // A new secret for the player, returned once and kept only as its hash.
-  const issue = db.transaction((playerId) => {
+  // A new secret for the player, returned once and kept only as its hash; `fresh`: the player
+  // was created in this transaction and holds no other secret to trim. Call it inside a
+  // transaction (register), or through `issue`.
+  function issueIn(playerId, fresh = false) {
     const secret = newSecret();
     q.insertSecret.run(sha256(secret).toString('hex'), Number(playerId), now());
-    q.trimSecrets.run(Number(playerId), Number(playerId), SECRETS_PER_PLAYER);
+    if (!fresh) q.trimSecrets.run(Number(playerId), Number(playerId), SECRETS_PER_PLAYER);
     log(`player ${playerId}: secret issued ${maskSecret(secret)}`);
     return secret;
-  });
+  }
+  const issue = db.transaction((playerId) => issueIn(playerId));
 
   // Sends the player a one-time code unless one is still valid or too many went out this hour.
   function sendCode(playerId, where) {
@@ -154,7 +157,7 @@ function authStore(db, { players, required = true, now = () => Date.now(), log =
       signIn = true;
     }
     const { created, player } = players.createOrUpdate(profile);
-    return { created, player, secret: required && (created || signIn) ? issue(player.user_id) : undefined };
+    return { created, player, secret: required && (created || signIn) ? issueIn(player.user_id, created) : undefined };
   });
 
   return { required, allows, allowsDigest, issue, register };
