@@ -169,7 +169,8 @@ int Run(const Language& l, int passes, UnicodeConverter& indexed, UnicodeConvert
     std::printf("%s_speedup_vs_hb_shape: %.1f\n", l.name.c_str(), shapeNs / convertNs);
     std::printf("%s_fresh_speedup_vs_hb_shape: %.1f\n", l.name.c_str(), shapeNs / freshNs);
     std::printf("%s_words_differing_from_table_order: %zu\n", l.name.c_str(), differ);
-    std::fprintf(stderr, "(%zu)\n", sink % 2);
+    // Every output length summed: printed so that none of the measured work can be dropped.
+    std::printf("%s_output_units_summed: %zu\n", l.name.c_str(), sink);
 
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
