@@ -74,6 +74,16 @@ function wavBytes(samples) {
   return Buffer.concat([header, data]);
 }
 
+const args = process.argv.slice(2);
+if (args.length > 0) {
+  const help = args.length === 1 && (args[0] === '-h' || args[0] === '--help');
+  (help ? process.stdout : process.stderr).write(
+    'usage: node tools/make-music.js\n\nRewrites media/start.mp3 and media/end.mp3 from the tunes written here ' +
+      '(needs Debian\'s lame). No options.\n  -h, --help  show this text\n',
+  );
+  process.exit(help ? 0 : 2);
+}
+
 const outDir = path.join(__dirname, '..', 'media');
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'housie-music-'));
 try {
