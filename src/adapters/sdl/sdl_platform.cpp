@@ -23,9 +23,6 @@ SdlPlatform::Session::~Session() {
 
 SdlPlatform::SdlPlatform(const PlatformOptions& options, platform::ILog& log)
     : session_(options.presentation, log),
-      audio_(
-          options.assetsDir, log,
-          options.presentation == Presentation::Window ? AudioOutput::Device : AudioOutput::Silent),
       device_(log, options.presentation == Presentation::Window ? UrlOpening::System
                                                                 : UrlOpening::LogOnly),
       pictures_(&log) {
@@ -52,6 +49,11 @@ platform::Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Open(const PlatformO
         p->window_ = std::move(window).value();
         SDL_StartTextInput();
     }
+    // The mixer starts SDL's audio thread, which reads SDL's hints as it starts; SDL guards
+    // them with no lock, so the window, which adds hints of its own, comes first.
+    p->audio_ = std::make_unique<SdlAudio>(
+        options.assetsDir, log,
+        options.presentation == Presentation::Window ? AudioOutput::Device : AudioOutput::Silent);
     return p;
 }
 

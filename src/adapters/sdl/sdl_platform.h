@@ -56,7 +56,7 @@ class SdlPlatform final : private engine::IRenderer {
     bool PumpEvents(engine::FrameInput& input);
     bool QuitRequested() const { return closed_ || device_.QuitRequested(); }
 
-    platform::IAudio& Audio() { return audio_; }
+    platform::IAudio& Audio() { return *audio_; }
     platform::IDevice& Device() { return device_; }
     platform::IPictureDecoder& Pictures() { return pictures_; }
     // Screenshots written so far (0 without a folder).
@@ -81,7 +81,7 @@ class SdlPlatform final : private engine::IRenderer {
     };
 
     Session session_;
-    SdlAudio audio_;
+    std::unique_ptr<SdlAudio> audio_;  // made by Open, after the window
     SdlDevice device_;
     sdlmedia::SdlPictureDecoder pictures_;
     std::unique_ptr<SdlWindow> window_;
