@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 PLAYER = "Autoplay Bot"
 
@@ -118,9 +119,16 @@ def stop(process):
 
 
 def one_language_content(devserver, language, path):
+    """The server's content with only the quiz of `language`. In a Gujarati or Hindi room the
+    questions whose answers are only digits are left out: the client draws digits as ASCII in
+    every font, so such an answer on screen could not tell the room's font from the fallback."""
     with open(os.path.join(devserver, "content", "seed.json")) as f:
         content = json.load(f)
     content["rooms"] = [r for r in content["rooms"] if r["language"] == language]
+    if language != "en":
+        for room in content["rooms"]:
+            room["questions"] = [q for q in room["questions"]
+                                 if any(unicodedata.category(c)[0] == "L" for c in q["answer"])]
     with open(path, "w") as f:
         json.dump(content, f, ensure_ascii=False)
     return path
