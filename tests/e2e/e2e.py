@@ -74,8 +74,8 @@ def parse_args():
                    help="the server's HOUSIE_TIME_SCALE (default: 0.1, or $HOUSIE_E2E_TIME_SCALE)")
     p.add_argument("--work", help="folder for the run's files (default: a new temporary one, "
                    "removed after a pass)")
-    p.add_argument("--font", help="with --language gu/hi: the room's font; the run fails when it is missing "
-                   "or the answer on screen is drawn in the Latin fallback")
+    p.add_argument("--font", help="with --language gu/hi: the room's font; the run fails when it "
+                   "is missing or the answer on screen is drawn in the Latin fallback")
     args = p.parse_args()
     args.devserver = os.path.abspath(args.devserver)
     args.housie = os.path.abspath(args.housie)
