@@ -24,7 +24,7 @@ function wrap(messageKey, handler, emptyBody) {
     jsonPostsOnly(),
     textBody,
     (req, res, next) => {
-      // Handlers on PostgreSQL answer with promises.
+      // A handler may answer at once or with a promise; a throw of either kind is an error.
       Promise.resolve()
         .then(() => handler(req, res))
         .then((reply) => res.json(reply), next);
