@@ -66,8 +66,7 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   });
 
   // Express knows an error handler by its four parameters.
-  // eslint-disable-next-line no-unused-vars
-  app.use((err, req, res, next) => {
+  app.use((err, req, res, _next) => {
     const { messageKey = 'message', emptyBody } = res.locals.reply || {};
     let reply = errorReply(err);
     if (!reply) {

@@ -46,7 +46,7 @@ async function openPgStores(url, content, log, authOptions = {}) {
     await prepare(pool, content, log);
   } catch (err) {
     await pool.end();
-    throw new Error(`PostgreSQL at HOUSIE_DATABASE_URL: ${err.message}`);
+    throw new Error(`PostgreSQL at HOUSIE_DATABASE_URL: ${err.message}`, { cause: err });
   }
   return { db: null, pool, players: pgPlayers(pool), rooms: pgRooms(pool), claims: pgClaims(pool), auth: pgAuth(pool, authOptions), close: () => pool.end() };
 }
