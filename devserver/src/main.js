@@ -53,14 +53,17 @@ async function serve(settings, ready) {
   });
 }
 
+// What ends the process when its start fails in a way serve() does not expect.
+const failed = (err) => {
+  console.error(`housie devserver failed: ${err.stack || err}`);
+  process.exit(1);
+};
+
 const settings = readSettings();
 if (settings.workers > 1 && cluster.isPrimary) {
-  supervise(settings, { log, warn, onStop }).catch((err) => {
-    console.error(`housie devserver could not start its workers: ${err.stack || err}`);
-    process.exit(1);
-  });
+  supervise(settings, { log, warn, onStop }).catch(failed);
 } else if (cluster.isWorker) {
-  serve(settings, (server) => process.send({ type: 'ready', apiBase: server.apiBase, socketUrl: server.socketUrl }));
+  serve(settings, (server) => process.send({ type: 'ready', apiBase: server.apiBase, socketUrl: server.socketUrl })).catch(failed);
 } else {
-  serve(settings, (server) => console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`));
+  serve(settings, (server) => console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`)).catch(failed);
 }
