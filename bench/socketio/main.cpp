@@ -228,7 +228,7 @@ double Sink(ISocket& socket, Counter& done, int n) {
 
 Figures MeasureOurs(const std::string& url) {
     QuietLog log;
-    housie::platform::sio::SocketIoFactory factory(log);
+    housie::sio::SocketIoFactory factory(log);
     auto socket = factory.Connect(url);
     Counter counter;
     socket->On("e", [&](const std::optional<std::string>&) { counter.Add(); });

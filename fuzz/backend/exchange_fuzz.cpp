@@ -24,17 +24,16 @@ struct Screen final : backend::ExchangeScreen {
     void HideLoadingLater(double) override {}
 };
 
-struct Owner : platform::SceneObject {
-    explicit Owner(platform::IScheduler& s) : scope(s) {}
-    platform::Scope scope;
+struct Owner : engine::SceneObject {
+    explicit Owner(engine::IScheduler& s) : scope(s) {}
+    engine::Scope scope;
 };
 
 template <class R>
 void RunOnce(const backend::ExchangeKind& kind, const std::string& body, long status) {
     fake::FakePlatform p;
     Owner* owner = nullptr;
-    p.engine.RegisterScene("S",
-                           [&](platform::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
+    p.engine.RegisterScene("S", [&](engine::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
     p.engine.Boot("S");
     const std::string url = "http://127.0.0.1/x";
     p.http.AnswerWith(url, [&](const platform::HttpRequest&) {
@@ -44,7 +43,7 @@ void RunOnce(const backend::ExchangeKind& kind, const std::string& body, long st
     Screen screen;
     bool finished = false;
     owner->scope.Start([](bool& finished, fake::FakePlatform& p, Screen& screen,
-                          const backend::ExchangeKind& kind, std::string url) -> platform::Task<> {
+                          const backend::ExchangeKind& kind, std::string url) -> engine::Task<> {
         backend::Reply<R> reply = co_await backend::Exchange<R>(p.http, p.log, p.prefs, screen,
                                                                 kind, std::move(url), "{}");
         Require(reply.record.has_value() == (reply.outcome != backend::Outcome::NotJson &&

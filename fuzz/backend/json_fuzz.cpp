@@ -17,7 +17,9 @@
 namespace {
 
 using housie::fuzz::Require;
-namespace json = housie::platform::json;
+using housie::platform::json::Kind;
+using housie::platform::json::Member;
+using housie::platform::json::Value;
 
 bool IsValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -47,12 +49,12 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-void RequireValidText(const json::Value& v) {
-    Require(v.kind != json::Kind::String || IsValidUtf8(v.text));
-    for (const json::Value& item : v.items) {
+void RequireValidText(const Value& v) {
+    Require(v.kind != Kind::String || IsValidUtf8(v.text));
+    for (const Value& item : v.items) {
         RequireValidText(item);
     }
-    for (const json::Member& m : v.members) {
+    for (const Member& m : v.members) {
         Require(IsValidUtf8(m.first));
         RequireValidText(m.second);
     }
@@ -74,12 +76,12 @@ void RoundTripRecord(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (auto value = json::Parse(input)) {
+    if (auto value = housie::platform::json::Parse(input)) {
         RequireValidText(*value);
-        const std::string written = json::Write(*value);
-        auto again = json::Parse(written);
+        const std::string written = housie::platform::json::Write(*value);
+        auto again = housie::platform::json::Parse(written);
         Require(again.ok());
-        Require(json::Write(*again) == written);
+        Require(housie::platform::json::Write(*again) == written);
     }
     RoundTripRecord<housie::game::GetRoomDetailsResponse>(input);
     RoundTripRecord<housie::game::GetClaimedUserListResponse>(input);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace housie::platform::sio;
+using namespace housie::sio;
 using housie::platform::EngineIoVersion;
 
 void Require(bool condition) {

@@ -19,7 +19,7 @@ void Require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace housie::platform::sio;
+    using namespace housie::sio;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     auto address = ParseServerUrl(input);
     if (!address) {

@@ -99,10 +99,9 @@ std::string_view ErrorOf(const R& record) {
 // Runs one exchange to its end. `body` is the request record already written as JSON text
 // (ignored for GET); `prefs` holds the player's secret, if any.
 template <class R>
-platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& log,
-                                  const platform::IPrefs& prefs, ExchangeScreen& screen,
-                                  const ExchangeKind& kind, std::string url,
-                                  std::string body = {}) {
+engine::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& log,
+                                const platform::IPrefs& prefs, ExchangeScreen& screen,
+                                const ExchangeKind& kind, std::string url, std::string body = {}) {
     if (kind.atStart == AtStart::ShowLoading) {
         screen.ShowLoading();
     }
@@ -112,7 +111,7 @@ platform::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& l
     // The player's secret, when the backend issued one, goes with every exchange.
     platform::HttpRequest request =
         detail::BuildRequest(kind, std::move(url), std::move(body), AuthorizationFor(prefs));
-    const platform::HttpResponse response = co_await platform::Fetch(http, std::move(request));
+    const platform::HttpResponse response = co_await engine::Fetch(http, std::move(request));
     const std::string& text = response.body;
     if (text.empty() && !response.error.empty()) {
         detail::LogTransferFailure(log, kind, response.error);

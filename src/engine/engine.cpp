@@ -6,10 +6,10 @@
 
 namespace housie::engine {
 
-using platform::SceneObject;
-using platform::Widget;
+using engine::SceneObject;
+using engine::Widget;
 
-class Engine::Builder final : public platform::SceneBuilder {
+class Engine::Builder final : public engine::SceneBuilder {
   public:
     explicit Builder(Engine& engine) : engine_(engine) {}
     Widget& Root() override { return *engine_.root_; }
@@ -45,7 +45,7 @@ void Engine::Shutdown() {
     }
 }
 
-void Engine::RegisterScene(std::string name, platform::SceneFactory factory) {
+void Engine::RegisterScene(std::string name, engine::SceneFactory factory) {
     factories_[std::move(name)] = std::move(factory);
 }
 
@@ -88,13 +88,13 @@ void Engine::KeepAcrossLoads(SceneObject& object) {
     }
 }
 
-std::uint64_t Engine::Attach(platform::Scope& scope) {
+std::uint64_t Engine::Attach(engine::Scope& scope) {
     scopes_.push_back(&scope);
     return nextScopeId_++;
 }
 
-void Engine::Detach(platform::Scope& scope) {
-    std::replace(scopes_.begin(), scopes_.end(), &scope, static_cast<platform::Scope*>(nullptr));
+void Engine::Detach(engine::Scope& scope) {
+    std::replace(scopes_.begin(), scopes_.end(), &scope, static_cast<engine::Scope*>(nullptr));
     std::lock_guard lock(queueMutex_);
     std::erase_if(queue_, [&](const Posted& p) { return p.owner == scope.Id(); });
 }
@@ -148,17 +148,17 @@ bool TakesPresses(const Widget& w) {
 }
 
 // The last widget in drawing order under the point: the one on top.
-Widget* TopmostAt(Widget& node, const platform::Rect& parentRect, float x, float y) {
+Widget* TopmostAt(Widget& node, const engine::Rect& parentRect, float x, float y) {
     if (!node.ActiveSelf()) {
         return nullptr;
     }
-    const platform::Rect rect = node.layout.Resolve(parentRect);
+    const engine::Rect rect = node.layout.Resolve(parentRect);
     Widget* hit = TakesPresses(node) && rect.Contains(x, y) ? &node : nullptr;
     // What a viewport clips away cannot be pressed.
     if (node.scroll && !rect.Contains(x, y)) {
         return hit;
     }
-    const platform::Rect area = node.ChildArea(rect);
+    const engine::Rect area = node.ChildArea(rect);
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
         if (Widget* child = TopmostAt(*node.Child(i), area, x, y)) {
             hit = child;
@@ -168,12 +168,12 @@ Widget* TopmostAt(Widget& node, const platform::Rect& parentRect, float x, float
 }
 
 // The innermost viewport under the point, with its rectangle.
-Widget* ViewportAt(Widget& node, const platform::Rect& parentRect, float x, float y,
-                   platform::Rect& found) {
+Widget* ViewportAt(Widget& node, const engine::Rect& parentRect, float x, float y,
+                   engine::Rect& found) {
     if (!node.ActiveSelf()) {
         return nullptr;
     }
-    const platform::Rect rect = node.layout.Resolve(parentRect);
+    const engine::Rect rect = node.layout.Resolve(parentRect);
     Widget* hit = nullptr;
     if (node.scroll) {
         if (!rect.Contains(x, y)) {
@@ -182,7 +182,7 @@ Widget* ViewportAt(Widget& node, const platform::Rect& parentRect, float x, floa
         hit = &node;
         found = rect;
     }
-    const platform::Rect area = node.ChildArea(rect);
+    const engine::Rect area = node.ChildArea(rect);
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
         if (Widget* inner = ViewportAt(*node.Child(i), area, x, y, found)) {
             hit = inner;
@@ -194,7 +194,7 @@ Widget* ViewportAt(Widget& node, const platform::Rect& parentRect, float x, floa
 }  // namespace
 
 void Engine::Press(float x, float y) {
-    Widget* hit = TopmostAt(*root_, {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, x, y);
+    Widget* hit = TopmostAt(*root_, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, x, y);
     focused_ = nullptr;
     for (Widget* w = hit; w != nullptr; w = w->Parent()) {
         if (w->button) {
@@ -224,22 +224,22 @@ void Engine::Press(float x, float y) {
 }
 
 void Engine::Scroll(float x, float y, float dy) {
-    platform::Rect rect;
-    if (Widget* viewport = ViewportAt(
-            *root_, {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, x, y, rect)) {
+    engine::Rect rect;
+    if (Widget* viewport =
+            ViewportAt(*root_, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, x, y, rect)) {
         viewport->ScrollBy(rect, dy);
     }
 }
 
 void Engine::RunDelayedCalls() {
-    ForEachScope([&](platform::Scope& s) { s.RunDueCalls(time_); });
+    ForEachScope([&](engine::Scope& s) { s.RunDueCalls(time_); });
 }
 
 void Engine::RunTasks() {
     for (auto& poll : pollers_) {
         poll();
     }
-    ForEachScope([&](platform::Scope& s) { s.ResumeTasks(time_); });
+    ForEachScope([&](engine::Scope& s) { s.ResumeTasks(time_); });
 }
 
 void Engine::DrainQueue() {

@@ -15,8 +15,6 @@
 
 namespace housie::engine {
 
-using platform::Micros;
-
 class IClock {
   public:
     virtual ~IClock() = default;
@@ -26,15 +24,15 @@ class IClock {
 class IRenderer {
   public:
     virtual ~IRenderer() = default;
-    virtual void Render(const platform::Widget& root, const platform::FrameTime& time) = 0;
+    virtual void Render(const engine::Widget& root, const engine::FrameTime& time) = 0;
 };
 
-class Engine final : public platform::IScenes, public platform::IScheduler {
+class Engine final : public engine::IScenes, public engine::IScheduler {
   public:
     Engine(IClock& clock, platform::ILog& log);
     ~Engine() override;
 
-    void RegisterScene(std::string name, platform::SceneFactory factory);
+    void RegisterScene(std::string name, engine::SceneFactory factory);
     // Called once per frame before the tasks phase (HTTP transfers are polled here).
     void AddPoller(std::function<void()> poll);
     void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
@@ -47,19 +45,19 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     // hold go away (the destructor does it too, for an engine that outlives its services).
     void Shutdown();
 
-    platform::Widget& SceneRoot() { return *root_; }
-    const platform::Widget* Focused() const { return focused_; }
+    engine::Widget& SceneRoot() { return *root_; }
+    const engine::Widget* Focused() const { return focused_; }
     std::size_t PersistentObjectCount() const { return persistent_.size(); }
 
-    // platform::IScenes
+    // engine::IScenes
     void LoadScene(std::string_view name) override;
     const std::string& ActiveSceneName() const override { return activeName_; }
-    void KeepAcrossLoads(platform::SceneObject& object) override;
+    void KeepAcrossLoads(engine::SceneObject& object) override;
 
-    // platform::IScheduler
-    const platform::FrameTime& Time() const override { return time_; }
-    std::uint64_t Attach(platform::Scope& scope) override;
-    void Detach(platform::Scope& scope) override;
+    // engine::IScheduler
+    const engine::FrameTime& Time() const override { return time_; }
+    std::uint64_t Attach(engine::Scope& scope) override;
+    void Detach(engine::Scope& scope) override;
     void Post(std::uint64_t owner, std::function<void()> work) override;
     void ReportTaskFailure(const std::string& what) override;
 
@@ -85,18 +83,18 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     IClock& clock_;
     platform::ILog& log_;
     IRenderer* renderer_ = nullptr;
-    std::map<std::string, platform::SceneFactory, std::less<>> factories_;
+    std::map<std::string, engine::SceneFactory, std::less<>> factories_;
     std::vector<std::function<void()>> pollers_;
 
-    platform::FrameTime time_;
+    engine::FrameTime time_;
     std::string activeName_;
     std::string pendingLoad_;
-    std::unique_ptr<platform::Widget> root_;
-    std::vector<std::unique_ptr<platform::SceneObject>> objects_;
-    std::vector<std::unique_ptr<platform::SceneObject>> persistent_;
-    platform::Widget* focused_ = nullptr;
+    std::unique_ptr<engine::Widget> root_;
+    std::vector<std::unique_ptr<engine::SceneObject>> objects_;
+    std::vector<std::unique_ptr<engine::SceneObject>> persistent_;
+    engine::Widget* focused_ = nullptr;
 
-    std::vector<platform::Scope*> scopes_;
+    std::vector<engine::Scope*> scopes_;
     std::uint64_t nextScopeId_ = 1;
 
     std::mutex queueMutex_;

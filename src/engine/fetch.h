@@ -13,16 +13,17 @@
 #include "engine/scheduler.h"
 #include "platform/http.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 // Starts a transfer and resumes once it has completed; destroying the waiting task cancels it.
 struct Fetch : detail::WaitAwaiter<Fetch> {
-    Fetch(IHttpClient& client, HttpRequest request) : transfer(client.Start(std::move(request))) {}
+    Fetch(platform::IHttpClient& client, platform::HttpRequest request)
+        : transfer(client.Start(std::move(request))) {}
     bool Ready(const FrameTime&) const override { return !transfer || transfer->Done(); }
-    HttpResponse await_resume() const {
-        return transfer ? transfer->Response() : HttpResponse{.networkError = true};
+    platform::HttpResponse await_resume() const {
+        return transfer ? transfer->Response() : platform::HttpResponse{.networkError = true};
     }
-    std::shared_ptr<IHttpTransfer> transfer;
+    std::shared_ptr<platform::IHttpTransfer> transfer;
 };
 
-}  // namespace housie::platform
+}  // namespace housie::engine

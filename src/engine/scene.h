@@ -9,7 +9,7 @@
 
 #include "engine/ui.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 // A controller or other object living in a scene. The destructor is its "destroyed" hook.
 class SceneObject {
@@ -49,4 +49,4 @@ class SceneBuilder {
 
 using SceneFactory = std::function<void(SceneBuilder&)>;
 
-}  // namespace housie::platform
+}  // namespace housie::engine

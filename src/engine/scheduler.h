@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace housie::platform {
+namespace housie::engine {
 
 using Micros = std::chrono::microseconds;
 
@@ -234,4 +234,4 @@ class IScheduler {
     virtual void ReportTaskFailure(const std::string& what) = 0;
 };
 
-}  // namespace housie::platform
+}  // namespace housie::engine

@@ -2,7 +2,7 @@
 
 #include "engine/scheduler.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 Scope::Scope(IScheduler& scheduler) : scheduler_(scheduler), id_(scheduler.Attach(*this)) {}
 
@@ -90,4 +90,4 @@ void Scope::Reap() {
     });
 }
 
-}  // namespace housie::platform
+}  // namespace housie::engine

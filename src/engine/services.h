@@ -14,21 +14,21 @@
 #include "platform/regex.h"
 #include "platform/socketio.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 struct Services {
     IScenes& scenes;
     IScheduler& scheduler;
-    IAudio& audio;
-    IDevice& device;
-    IPrefs& prefs;
-    IHttpClient& http;
+    platform::IAudio& audio;
+    platform::IDevice& device;
+    platform::IPrefs& prefs;
+    platform::IHttpClient& http;
     IPictureDecoder& pictures;
-    IRandom& random;
-    IRegex& regex;
-    ILog& log;
-    ISocketFactory& sockets;
-    IPushClient& push;
+    platform::IRandom& random;
+    platform::IRegex& regex;
+    platform::ILog& log;
+    platform::ISocketFactory& sockets;
+    platform::IPushClient& push;
 };
 
-}  // namespace housie::platform
+}  // namespace housie::engine

@@ -24,7 +24,7 @@ void DropLastCharacter(std::string& s) {
 
 }  // namespace
 
-void ApplyTyping(platform::InputPart& input, std::string_view typed) {
+void ApplyTyping(engine::InputPart& input, std::string_view typed) {
     for (std::size_t i = 0; i < typed.size();) {
         if (typed[i] == '\b') {
             DropLastCharacter(input.text);

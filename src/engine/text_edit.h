@@ -7,6 +7,6 @@
 
 namespace housie::engine {
 
-void ApplyTyping(platform::InputPart& input, std::string_view typed);
+void ApplyTyping(engine::InputPart& input, std::string_view typed);
 
 }  // namespace housie::engine

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace housie::platform {
+namespace housie::engine {
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -191,4 +191,4 @@ class IPictureDecoder {
     virtual PicturePtr DecodePicture(std::string_view name, std::string_view bytes) = 0;
 };
 
-}  // namespace housie::platform
+}  // namespace housie::engine

@@ -3,7 +3,7 @@
 
 #include "engine/ui.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 Rect Layout::Resolve(const Rect& parent) const {
     const float x0 = parent.x + minX * parent.w + left;
@@ -168,4 +168,4 @@ void Widget::ScrollBy(const Rect& own, float dy) {
     scroll->offset = std::clamp(scroll->offset + dy, 0.0F, end);
 }
 
-}  // namespace housie::platform
+}  // namespace housie::engine

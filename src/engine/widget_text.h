@@ -5,7 +5,7 @@
 
 #include "engine/ui.h"
 
-namespace housie::platform {
+namespace housie::engine {
 
 // Gives `label` a text part if it has none and sets its text.
 inline void SetText(Widget& label, std::string text) {
@@ -21,4 +21,4 @@ inline const std::string& TextOf(const Widget& label) {
     return label.text ? label.text->text : none;
 }
 
-}  // namespace housie::platform
+}  // namespace housie::engine

@@ -7,9 +7,9 @@
 
 namespace housie::game {
 
-using platform::SetText;
-using platform::TextOf;
-using platform::Widget;
+using engine::SetText;
+using engine::TextOf;
+using engine::Widget;
 
 namespace {
 
@@ -55,7 +55,7 @@ void MainGameManager::HideClaimScreen() {
     WinnerClaimScreen->SetActive(false);
 }
 
-platform::Task<> MainGameManager::GetClaimedRuleUserCo() {
+engine::Task<> MainGameManager::GetClaimedRuleUserCo() {
     std::string url =
         backend::WithRoomId(backend::VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST, Room().room_id);
     ++exchangesInFlight_;
@@ -112,7 +112,7 @@ void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) 
 }
 
 void MainGameManager::ApplyClaimLimits(Widget& box) {
-    platform::ButtonPart& claim = *box.Child(kClaimButton)->button;
+    engine::ButtonPart& claim = *box.Child(kClaimButton)->button;
     const std::string& caption = TextOf(*box.Child(kLimitCaption));
     const std::optional<int> limit = backend::ParseInt(TextOf(*box.Child(kLimitValue)));
     if (caption == kUptoQuestions) {
@@ -162,7 +162,7 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
     }
 }
 
-platform::Task<> MainGameManager::GetWinnerListGameOverCo() {
+engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
     std::string url = backend::WithRoomId(backend::VESKA_HOUSIE_API::WINNER_LIST, Room().room_id);
     ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =

@@ -8,7 +8,7 @@
 
 namespace housie::game {
 
-using platform::Widget;
+using engine::Widget;
 
 namespace {
 
@@ -25,7 +25,7 @@ platform::ClipPtr MantraClip(std::size_t slot) {
 
 }  // namespace
 
-MainGameManager::MainGameManager(platform::Services& services, ConverterFactory makeConverter)
+MainGameManager::MainGameManager(engine::Services& services, ConverterFactory makeConverter)
     : services_(services), makeConverter_(std::move(makeConverter)), scope_(services.scheduler) {}
 
 MainGameManager::~MainGameManager() {
@@ -73,13 +73,13 @@ void MainGameManager::Update() {
     if (!DoCallUpdate) {
         return;
     }
-    platform::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
+    engine::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
     GameOverStep();
     StartingMusicStep();
     const std::shared_ptr<const std::string> countdown = CountDownTimer.load();
     if (*countdown != "0") {
         CountDownText->SetActive(true);
-        platform::SetText(*CountDownText, *countdown);
+        engine::SetText(*CountDownText, *countdown);
         return;
     }
     if (CountDownText->ActiveSelf()) {
@@ -142,24 +142,24 @@ void MainGameManager::QuestionAreaStep() {
     const int questionIndex = ThrownQuestionIndex.load();
     if (DoShowQuestion.load()) {
         if (auto text = QuestionTextAt(questionIndex)) {
-            platform::SetText(*Current_QuestionText, std::move(*text));
+            engine::SetText(*Current_QuestionText, std::move(*text));
         }
     }
     if (!DoShowAnswer.load()) {
-        platform::SetText(*Current_AnswerText, std::string());
+        engine::SetText(*Current_AnswerText, std::string());
     } else {
         if (auto text = QuestionTextAt(questionIndex)) {
-            platform::SetText(*Current_QuestionText, std::move(*text));
+            engine::SetText(*Current_QuestionText, std::move(*text));
         }
         if (auto text = AnswerTextAt(ThrownAnswerIndex.load())) {
-            platform::SetText(*Current_AnswerText, std::move(*text));
+            engine::SetText(*Current_AnswerText, std::move(*text));
         }
     }
     if (DoAnswerSound.exchange(false) && AnswerThrowClip) {
         ThrowSound->PlayOneShot(AnswerThrowClip);
     }
-    platform::SetText(*QuestionBoxText, RecievedQuestionInstance.load()->q_no + "/" +
-                                            std::to_string(Room().questions.size()));
+    engine::SetText(*QuestionBoxText, RecievedQuestionInstance.load()->q_no + "/" +
+                                          std::to_string(Room().questions.size()));
 }
 
 void MainGameManager::HideLoadingScreen() {
@@ -193,7 +193,7 @@ void MainGameManager::HideLoading() {
 }
 
 void MainGameManager::SetLoadingText(std::string_view text) {
-    platform::SetText(*LoadingText, std::string(text));
+    engine::SetText(*LoadingText, std::string(text));
 }
 
 void MainGameManager::HideLoadingLater(double seconds) {

@@ -174,7 +174,7 @@ void MainGameManager::OnThrownQuestion(const GetRoomDetailsResponseData& room,
         }
     }
     DoShowAnswer.store(false);
-    scope_.Post([this] { platform::SetText(*Current_QuestionText, {}); });
+    scope_.Post([this] { engine::SetText(*Current_QuestionText, {}); });
     DoAnswerSound.store(true);
 }
 

@@ -8,7 +8,7 @@
 
 namespace housie::game {
 
-using platform::Widget;
+using engine::Widget;
 
 namespace {
 
@@ -92,16 +92,16 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
     }
 }
 
-void MainGameManager::ShowClaimMessage(std::string_view text, platform::Color tint) {
+void MainGameManager::ShowClaimMessage(std::string_view text, engine::Color tint) {
     ClaimValidationScreen->Child(0)->image->color = tint;
     ClaimValidationScreen->SetActive(true);
-    platform::SetText(*ClaimValidationText, std::string(text));
+    engine::SetText(*ClaimValidationText, std::string(text));
     scope_.Invoke("HideClaimValidationScreen", 2.0, [this] { HideClaimValidationScreen(); });
 }
 
 void MainGameManager::HideClaimValidationScreen() {
     ClaimValidationScreen->SetActive(false);
-    platform::SetText(*ClaimValidationText, {});
+    engine::SetText(*ClaimValidationText, {});
 }
 
 void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
@@ -125,7 +125,7 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
     scope_.Start(RequestClaimForSelectedRulesCo(backend::ToJson(claimRequestInstance)));
 }
 
-platform::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyjson) {
+engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyjson) {
     std::string url = backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;
     ++exchangesInFlight_;
     backend::Reply<ClaimResponse> reply = co_await backend::Exchange<ClaimResponse>(

@@ -9,7 +9,7 @@
 
 namespace housie::game {
 
-using platform::Widget;
+using engine::Widget;
 
 bool MainGameManager::IsBlank(const Widget& cell) const {
     return cell.image && cell.image->picture == EmptyCellLogo;
@@ -32,7 +32,7 @@ void MainGameManager::SetRandomTicket() {
     }
 }
 
-platform::Task<> MainGameManager::GetRoomDetailsCo() {
+engine::Task<> MainGameManager::GetRoomDetailsCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
     ++exchangesInFlight_;
     backend::Reply<GetRoomDetailsResponse> reply =
@@ -52,7 +52,7 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
     switch (reply.outcome) {
         case backend::Outcome::Refused:
             NoRoomPanel->SetActive(true);
-            platform::SetText(*NoRoomText, GetRoomDetailsResponseInstance->message);
+            engine::SetText(*NoRoomText, GetRoomDetailsResponseInstance->message);
             HideLoadingLater(0);
             break;
         case backend::Outcome::Granted:
@@ -76,7 +76,7 @@ platform::Task<> MainGameManager::GetRoomDetailsCo() {
 void MainGameManager::ShowServerDown() {
     // Once the loading screen closes the player reads what happened, with the way back.
     NoRoomPanel->SetActive(true);
-    platform::SetText(*NoRoomText, std::string(kServerDownText));
+    engine::SetText(*NoRoomText, std::string(kServerDownText));
 }
 
 void MainGameManager::StartGame() {
@@ -91,7 +91,7 @@ void MainGameManager::StartGame() {
     HideLoadingLater(0);
     OnlineUserBox->SetActive(true);
     scope_.Invoke("SetRandomAnswersOnTicket", 1.0, [this] { SetRandomAnswersOnTicket(); });
-    platform::SetText(*QuestionBoxText, "0/" + std::to_string(Room().questions.size()));
+    engine::SetText(*QuestionBoxText, "0/" + std::to_string(Room().questions.size()));
 }
 
 void MainGameManager::GenerateRandomTickets() {
@@ -129,7 +129,7 @@ void MainGameManager::SetRandomAnswersOnTicket() {
         }
         Widget& label = *cell->Child(0);
         ApplyLanguageFont(label);
-        platform::SetText(label, std::move(*text));
+        engine::SetText(label, std::move(*text));
     }
 }
 

@@ -28,8 +28,8 @@ std::string RequestForLog(DeviceToken_update_Request request);
 
 // Posts an upload already written as JSON to the device-token endpoint; `kind` names the task
 // and the log line of the answer, which is only logged.
-platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
-                                   const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
-                                   const backend::ExchangeKind& kind, std::string Bodyjson);
+engine::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
+                                 const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
+                                 const backend::ExchangeKind& kind, std::string Bodyjson);
 
 }  // namespace housie::menu

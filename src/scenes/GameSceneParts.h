@@ -10,8 +10,8 @@ class MainGameManager;
 namespace housie::scenes {
 
 // The claim board: six rule boxes with their claim buttons, and a close button.
-void BuildClaimBoard(platform::Widget& root, game::MainGameManager& m);
+void BuildClaimBoard(engine::Widget& root, game::MainGameManager& m);
 // The game-over screen: six rule boxes of winners and a button back to the menu.
-void BuildGameOverScreen(platform::Widget& root, game::MainGameManager& m);
+void BuildGameOverScreen(engine::Widget& root, game::MainGameManager& m);
 
 }  // namespace housie::scenes

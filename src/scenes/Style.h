@@ -5,7 +5,7 @@
 
 namespace housie::scenes::style {
 
-using platform::Color;
+using engine::Color;
 
 inline constexpr Color kBrandDark = Color::Hex(0x2B1055);
 inline constexpr Color kBrand = Color::Hex(0x6A1B9A);

@@ -24,22 +24,22 @@ struct Screen final : ExchangeScreen {
     std::vector<std::string> steps;
 };
 
-struct Owner : platform::SceneObject {
-    explicit Owner(platform::IScheduler& s) : scope(s) {}
-    platform::Scope scope;
+struct Owner : engine::SceneObject {
+    explicit Owner(engine::IScheduler& s) : scope(s) {}
+    engine::Scope scope;
 };
 
 struct ExchangeTest : ::testing::Test {
     ExchangeTest() {
         p.engine.RegisterScene(
-            "S", [this](platform::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
+            "S", [this](engine::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
         p.engine.Boot("S");
     }
     Reply<Envelope> Run(const ExchangeKind& kind, const std::string& url, std::string body = {}) {
         Reply<Envelope> out;
         owner->scope.Start([](Reply<Envelope>& out, FakePlatform& p, Screen& screen,
                               const ExchangeKind& kind, std::string url,
-                              std::string body) -> platform::Task<> {
+                              std::string body) -> engine::Task<> {
             out = co_await Exchange<Envelope>(p.http, p.log, p.prefs, screen, kind, std::move(url),
                                               std::move(body));
         }(out, p, screen, kind, url, std::move(body)));

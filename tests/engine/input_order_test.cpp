@@ -7,12 +7,12 @@
 namespace housie {
 namespace {
 
+using engine::Layout;
+using engine::Widget;
 using fake::FakePlatform;
-using platform::Layout;
-using platform::Widget;
 
 // Counts the presses of a button that were seen when the back key arrived.
-class BackWatcher final : public platform::SceneObject {
+class BackWatcher final : public engine::SceneObject {
   public:
     BackWatcher(platform::IDevice& device, const int& presses)
         : device_(device), presses_(presses) {}
@@ -30,25 +30,25 @@ class BackWatcher final : public platform::SceneObject {
 
 struct InputOrderTest : ::testing::Test {
     InputOrderTest() {
-        p.engine.RegisterScene("S", [this](platform::SceneBuilder& b) {
+        p.engine.RegisterScene("S", [this](engine::SceneBuilder& b) {
             Widget& root = b.Root();
             for (const char* name : {"name", "mobile"}) {
                 Widget& input =
                     root.Add(name, Layout::Box(0.5F, name[0] == 'n' ? 0.1F : 0.2F, 400, 80));
-                input.image = platform::ImagePart{};
-                input.input = platform::InputPart{};
+                input.image = engine::ImagePart{};
+                input.input = engine::InputPart{};
             }
             Widget& button = root.Add("button", Layout::Box(0.5F, 0.4F, 200, 100));
-            button.image = platform::ImagePart{};
-            button.button = platform::ButtonPart{.onClick = [this] { ++presses; }};
+            button.image = engine::ImagePart{};
+            button.button = engine::ButtonPart{.onClick = [this] { ++presses; }};
             // A list of ten rows of 50 in a box of 100: 400 pixels to scroll.
             Widget& list = root.Add("list", {0, 0, 0, 0, 100, 1200, 500, 1300});
-            list.scroll = platform::ScrollPart{};
+            list.scroll = engine::ScrollPart{};
             for (int i = 0; i < 10; ++i) {
                 Widget& row = list.Add("row" + std::to_string(i),
                                        {0, 0, 1, 0, 0, 50.0F * i, 0, 50.0F * (i + 1)});
-                row.image = platform::ImagePart{};
-                row.button = platform::ButtonPart{.onClick = [this, i] { lastRow = i; }};
+                row.image = engine::ImagePart{};
+                row.button = engine::ButtonPart{.onClick = [this, i] { lastRow = i; }};
             }
             watcher = &b.Add<BackWatcher>(p.device, presses);
         });

@@ -7,7 +7,7 @@ namespace {
 
 using fake::FakePlatform;
 
-struct Recorder : platform::SceneObject {
+struct Recorder : engine::SceneObject {
     Recorder(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
     ~Recorder() override { log.push_back(name + ".destroy"); }
     void Awake() override { log.push_back(name + ".awake"); }
@@ -18,24 +18,24 @@ struct Recorder : platform::SceneObject {
 };
 
 struct Keeper : Recorder {
-    Keeper(std::vector<std::string>& log, platform::IScenes& scenes)
+    Keeper(std::vector<std::string>& log, engine::IScenes& scenes)
         : Recorder(log, "keeper"), scenes(scenes) {}
     void Awake() override {
         scenes.KeepAcrossLoads(*this);
         Recorder::Awake();
     }
-    platform::IScenes& scenes;
+    engine::IScenes& scenes;
 };
 
 TEST(SceneTest, LoadsReplaceTheSceneAtTheEndOfTheFrameAndKeepPersistentObjects) {
     std::vector<std::string> log;  // outlives the platform: the kept object logs its end
     FakePlatform p;
-    p.engine.RegisterScene("One", [&](platform::SceneBuilder& b) {
+    p.engine.RegisterScene("One", [&](engine::SceneBuilder& b) {
         b.Root().Add("panel");
         b.Add<Keeper>(log, p.engine);
         b.Add<Recorder>(log, "one");
     });
-    p.engine.RegisterScene("Two", [&](platform::SceneBuilder& b) { b.Add<Recorder>(log, "two"); });
+    p.engine.RegisterScene("Two", [&](engine::SceneBuilder& b) { b.Add<Recorder>(log, "two"); });
     p.engine.Boot("One");
     EXPECT_EQ(log,
               (std::vector<std::string>{"keeper.awake", "one.awake", "keeper.start", "one.start"}));

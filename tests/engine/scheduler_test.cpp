@@ -8,26 +8,26 @@
 namespace housie {
 namespace {
 
+using engine::Fetch;
+using engine::NextFrame;
+using engine::Scope;
+using engine::Seconds;
+using engine::Task;
 using fake::FakePlatform;
-using platform::Fetch;
 using platform::HttpRequest;
 using platform::HttpResponse;
-using platform::NextFrame;
-using platform::Scope;
-using platform::Seconds;
-using platform::Task;
 
 // A scene object that owns a scope, like every controller does.
-struct Owner : platform::SceneObject {
-    explicit Owner(platform::IScheduler& s) : scope(s) {}
+struct Owner : engine::SceneObject {
+    explicit Owner(engine::IScheduler& s) : scope(s) {}
     Scope scope;
 };
 
 struct SchedulerTest : ::testing::Test {
     SchedulerTest() {
         p.engine.RegisterScene(
-            "A", [this](platform::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
-        p.engine.RegisterScene("B", [](platform::SceneBuilder&) {});
+            "A", [this](engine::SceneBuilder& b) { owner = &b.Add<Owner>(p.engine); });
+        p.engine.RegisterScene("B", [](engine::SceneBuilder&) {});
         p.engine.Boot("A");
     }
     FakePlatform p;
@@ -49,19 +49,18 @@ TEST_F(SchedulerTest, DelayedCallsRunOnTheFirstFrameAtOrPastTheirTime) {
     owner->scope.Invoke("Two", 2.0, [&] { order.push_back("two"); });
     owner->scope.Invoke("One", 1.0, [&] { order.push_back("one"); });
     owner->scope.Invoke("Half", 0.5, [&] { order.push_back("half"); });
-    const platform::Micros start = p.clock.Now();
-    std::vector<platform::Micros> at;
+    const engine::Micros start = p.clock.Now();
+    std::vector<engine::Micros> at;
     while (order.size() < 3) {
         const std::size_t before = order.size();
-        p.Frame(platform::Micros(100'000));
+        p.Frame(engine::Micros(100'000));
         if (order.size() != before) {
             at.push_back(p.clock.Now() - start);
         }
     }
     EXPECT_EQ(order, (std::vector<std::string>{"half", "one", "two"}));
-    EXPECT_EQ(at,
-              (std::vector<platform::Micros>{platform::Micros(500'000), platform::Micros(1'000'000),
-                                             platform::Micros(2'000'000)}));
+    EXPECT_EQ(at, (std::vector<engine::Micros>{engine::Micros(500'000), engine::Micros(1'000'000),
+                                               engine::Micros(2'000'000)}));
 }
 
 TEST_F(SchedulerTest, ACallScheduledByACallWaitsForTheNextFrame) {
@@ -89,9 +88,9 @@ TEST_F(SchedulerTest, TasksRunAtOnceToTheirFirstWaitThenFrameByFrame) {
     p.Frame();
     ASSERT_EQ(log.size(), 2U);
     EXPECT_EQ(log[1], "frame " + std::to_string(frame0 + 1));
-    p.Frame(platform::Micros(1'400'000));
+    p.Frame(engine::Micros(1'400'000));
     EXPECT_EQ(log.size(), 2U);
-    p.Frame(platform::Micros(100'000));
+    p.Frame(engine::Micros(100'000));
     EXPECT_EQ(log.size(), 3U);
     EXPECT_EQ(owner->scope.RunningTasks(), 0U);
 }
@@ -179,7 +178,7 @@ TEST_F(SchedulerTest, WorkPostedFromAnotherThreadRunsInOrderOnTheMainThread) {
 }
 
 // Posts from its per-frame step, after the frame's queue phase, then leaves the scene.
-struct PostsThenLeaves : platform::SceneObject {
+struct PostsThenLeaves : engine::SceneObject {
     PostsThenLeaves(FakePlatform& p, bool& ran) : p(p), ran(ran), scope(p.engine) {}
     void Update() override {
         scope.Post([this] { ran = true; });
@@ -192,7 +191,7 @@ struct PostsThenLeaves : platform::SceneObject {
 
 TEST_F(SchedulerTest, PostedWorkOfADestroyedOwnerNeverRuns) {
     bool ran = false;
-    p.engine.RegisterScene("C", [&](platform::SceneBuilder& b) { b.Add<PostsThenLeaves>(p, ran); });
+    p.engine.RegisterScene("C", [&](engine::SceneBuilder& b) { b.Add<PostsThenLeaves>(p, ran); });
     p.engine.LoadScene("C");
     p.Frame();  // C is built at the end of this frame
     p.Frame();  // C posts, then is replaced at the end of the frame

@@ -7,25 +7,25 @@
 namespace housie {
 namespace {
 
+using engine::Layout;
+using engine::Widget;
 using fake::FakePlatform;
-using platform::Layout;
-using platform::Widget;
 
 struct WidgetTest : ::testing::Test {
     WidgetTest() {
-        p.engine.RegisterScene("S", [this](platform::SceneBuilder& b) {
+        p.engine.RegisterScene("S", [this](engine::SceneBuilder& b) {
             Widget& root = b.Root();
             Widget& button = root.Add("button", Layout::Box(0.5F, 0.5F, 200, 100));
-            button.image = platform::ImagePart{};
-            button.button = platform::ButtonPart{.onClick = [this] { ++clicks; }};
+            button.image = engine::ImagePart{};
+            button.button = engine::ButtonPart{.onClick = [this] { ++clicks; }};
             Widget& label = button.Add("label");
-            label.text = platform::TextPart{.text = "Go"};
+            label.text = engine::TextPart{.text = "Go"};
             Widget& cover = root.Add("cover");
-            cover.image = platform::ImagePart{};
+            cover.image = engine::ImagePart{};
             cover.SetActive(false);
             Widget& input = root.Add("input", Layout::Box(0.5F, 0.1F, 400, 80));
-            input.image = platform::ImagePart{};
-            input.input = platform::InputPart{.characterLimit = 5};
+            input.image = engine::ImagePart{};
+            input.input = engine::InputPart{.characterLimit = 5};
         });
         p.engine.Boot("S");
     }
@@ -46,18 +46,18 @@ TEST_F(WidgetTest, PressesReachTheTopmostWidgetAndNotWhatItCovers) {
 }
 
 TEST_F(WidgetTest, APressOnAButtonThatCannotBePressedIsAnsweredWithAShortShake) {
-    platform::ButtonPart& button = *p.Get("button").button;
+    engine::ButtonPart& button = *p.Get("button").button;
     button.interactable = false;
     p.Press(p.Get("button"));
     EXPECT_EQ(clicks, 0);
     ASSERT_TRUE(button.refusedAt.has_value());
     EXPECT_EQ(*button.refusedAt, p.engine.Time().now);  // the frame of the press
-    const platform::Micros at = *button.refusedAt;
-    EXPECT_EQ(platform::RefusalShake(button, at), 0);
-    EXPECT_GT(std::abs(platform::RefusalShake(button, at + platform::kRefusalShake / 12)), 10);
+    const engine::Micros at = *button.refusedAt;
+    EXPECT_EQ(engine::RefusalShake(button, at), 0);
+    EXPECT_GT(std::abs(engine::RefusalShake(button, at + engine::kRefusalShake / 12)), 10);
     p.RunFor(0.4);
-    EXPECT_EQ(platform::RefusalShake(button, p.engine.Time().now), 0);  // over after 0.4 s
-    EXPECT_EQ(platform::RefusalShake(*p.Get("button").button, at - platform::Micros(1)), 0);
+    EXPECT_EQ(engine::RefusalShake(button, p.engine.Time().now), 0);  // over after 0.4 s
+    EXPECT_EQ(engine::RefusalShake(*p.Get("button").button, at - engine::Micros(1)), 0);
 }
 
 TEST_F(WidgetTest, TypingGoesToTheFocusedInputWithinItsLimit) {
@@ -112,13 +112,13 @@ TEST(WidgetSweepTest, RemovesMarkedWidgetsAtAnyDepthAndAgainAfterASweep) {
 }
 
 TEST(LayoutTest, AnchorsAndOffsetsResolveInTheParent) {
-    const platform::Rect parent{100, 200, 1000, 500};
-    const platform::Rect box = Layout::Box(0.5F, 0.5F, 200, 100).Resolve(parent);
+    const engine::Rect parent{100, 200, 1000, 500};
+    const engine::Rect box = Layout::Box(0.5F, 0.5F, 200, 100).Resolve(parent);
     EXPECT_FLOAT_EQ(box.x, 500);
     EXPECT_FLOAT_EQ(box.y, 400);
     EXPECT_FLOAT_EQ(box.w, 200);
     EXPECT_FLOAT_EQ(box.h, 100);
-    const platform::Rect inset = Layout::Fill(10).Resolve(parent);
+    const engine::Rect inset = Layout::Fill(10).Resolve(parent);
     EXPECT_FLOAT_EQ(inset.x, 110);
     EXPECT_FLOAT_EQ(inset.w, 980);
 }

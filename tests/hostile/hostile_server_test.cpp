@@ -46,9 +46,9 @@ struct Screen final : backend::ExchangeScreen {
     void HideLoadingLater(double) override {}
 };
 
-struct Owner : platform::SceneObject {
-    explicit Owner(platform::IScheduler& s) : scope(s) {}
-    platform::Scope scope;
+struct Owner : engine::SceneObject {
+    explicit Owner(engine::IScheduler& s) : scope(s) {}
+    engine::Scope scope;
 };
 
 class HostileServerTest : public ::testing::Test {
@@ -56,7 +56,7 @@ class HostileServerTest : public ::testing::Test {
     HostileServerTest() {
         ServeHostileAnswers(server_);
         p_.engine.RegisterScene(
-            "S", [this](platform::SceneBuilder& b) { owner_ = &b.Add<Owner>(p_.engine); });
+            "S", [this](engine::SceneBuilder& b) { owner_ = &b.Add<Owner>(p_.engine); });
         p_.engine.AddPoller([this] { http_.Poll(); });
         p_.engine.Boot("S");
     }
@@ -70,7 +70,7 @@ class HostileServerTest : public ::testing::Test {
         owner_->scope.Start([](backend::Reply<R>& reply, bool& done, platform::IHttpClient& http,
                                platform::ILog& log, const platform::IPrefs& prefs, Screen& screen,
                                const backend::ExchangeKind& kind, std::string url)
-                                -> platform::Task<> {
+                                -> engine::Task<> {
             reply = co_await backend::Exchange<R>(http, log, prefs, screen, kind, std::move(url));
             done = true;
         }(reply, done, http_, log_, p_.prefs, screen_, kind,

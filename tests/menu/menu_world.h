@@ -46,9 +46,9 @@ struct MenuWorld {
     MenuWorld() : p(std::make_unique<pcre2::Pcre2Regex>()) {
         GameDataManager::user_id = "5685";
         scenes::RegisterAppScenes(
-            [this](std::string name, platform::SceneFactory factory) {
+            [this](std::string name, engine::SceneFactory factory) {
                 if (name == shell::kMainGameScene) {
-                    factory = [](platform::SceneBuilder&) {};
+                    factory = [](engine::SceneBuilder&) {};
                 }
                 p.engine.RegisterScene(std::move(name), std::move(factory));
             },
@@ -67,7 +67,7 @@ struct MenuWorld {
     }
     // Runs frames until `done` holds (at most `seconds`); returns whether it did.
     bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
-        const platform::Micros until = p.clock.Now() + platform::ToMicros(seconds);
+        const engine::Micros until = p.clock.Now() + engine::ToMicros(seconds);
         while (!done()) {
             if (p.clock.Now() >= until) {
                 return false;
@@ -78,7 +78,7 @@ struct MenuWorld {
     }
     double Now() const { return static_cast<double>(p.clock.Now().count()) / 1e6; }
 
-    platform::Widget& W(std::string_view path) { return p.Get(path); }
+    engine::Widget& W(std::string_view path) { return p.Get(path); }
     bool Shown(std::string_view path) { return p.Get(path).ActiveInHierarchy(); }
     std::string Text(std::string_view path) { return p.Get(path).text->text; }
     std::string& Input(std::string_view path) { return p.Get(path).input->text; }

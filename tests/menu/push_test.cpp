@@ -158,7 +158,7 @@ TEST_F(PushTest, TogglingRegistrationAtStartUpIsLogged) {
 }
 
 // Services over a world's platform with another push client.
-platform::Services WithPush(MenuWorld& w, platform::IPushClient& push) {
+engine::Services WithPush(MenuWorld& w, platform::IPushClient& push) {
     fake::FakePlatform& p = w.p;
     return {p.engine,   p.engine, p.audio,  p.device, p.prefs,   p.http,
             p.pictures, p.random, *p.regex, p.log,    p.sockets, push};
@@ -167,9 +167,9 @@ platform::Services WithPush(MenuWorld& w, platform::IPushClient& push) {
 TEST(PushLifetimeTest, TheManagerUnsubscribesWhenTheAppEnds) {
     fake::FakePush push;
     auto w = std::make_unique<MenuWorld>();
-    platform::Services services = WithPush(*w, push);
-    w->p.engine.RegisterScene(
-        "Host", [&](platform::SceneBuilder& b) { b.Add<FCM_TokenManager>(services); });
+    engine::Services services = WithPush(*w, push);
+    w->p.engine.RegisterScene("Host",
+                              [&](engine::SceneBuilder& b) { b.Add<FCM_TokenManager>(services); });
     w->p.engine.Boot("Host");
     EXPECT_TRUE(push.Subscribed());
     w.reset();  // the app ends, the manager with it
@@ -184,10 +184,10 @@ TEST(LocalPushAppTest, TheStoredTokenArrivesInTheSplash) {
     fake::FakeLog pushLog;
     auto push = localpush::MakeLocalPush(dir, std::nullopt, true, pushLog);
     auto w = std::make_unique<MenuWorld>();
-    platform::Services services = WithPush(*w, *push);
+    engine::Services services = WithPush(*w, *push);
     w->p.engine.AddPoller([&push] { push->Poll(); });
-    w->p.engine.RegisterScene(
-        "Host", [&](platform::SceneBuilder& b) { b.Add<FCM_TokenManager>(services); });
+    w->p.engine.RegisterScene("Host",
+                              [&](engine::SceneBuilder& b) { b.Add<FCM_TokenManager>(services); });
     w->p.engine.Boot("Host");
     EXPECT_TRUE(
         w->RunUntil([&] { return w->p.prefs.HasKey(GameDataManager::DEVICE_TOKEN_KEY); }, 1));

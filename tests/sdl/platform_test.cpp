@@ -15,8 +15,8 @@ namespace housie::sdl {
 namespace {
 
 struct StepClock final : engine::IClock {
-    platform::Micros Now() const override { return now; }
-    platform::Micros now{0};
+    engine::Micros Now() const override { return now; }
+    engine::Micros now{0};
 };
 
 struct PlatformTest : ::testing::Test {
@@ -24,10 +24,10 @@ struct PlatformTest : ::testing::Test {
 
     // A scene with a full-screen button that counts presses, and a back-key watcher.
     void RegisterScene(engine::Engine& engine) {
-        engine.RegisterScene("Scene", [this](platform::SceneBuilder& b) {
-            platform::Widget& button = b.Root().Add("Button");
-            button.image = platform::ImagePart{.color = platform::Color::Hex(0x00FF00)};
-            button.button = platform::ButtonPart{.onClick = [this] { ++presses; }};
+        engine.RegisterScene("Scene", [this](engine::SceneBuilder& b) {
+            engine::Widget& button = b.Root().Add("Button");
+            button.image = engine::ImagePart{.color = engine::Color::Hex(0x00FF00)};
+            button.button = engine::ButtonPart{.onClick = [this] { ++presses; }};
         });
     }
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -105,7 +105,7 @@ TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
             engine::FrameInput input;
             ASSERT_TRUE(sdl.PumpEvents(input));
             engine.RunFrame(input);
-            clock.now += platform::Micros(25000);
+            clock.now += engine::Micros(25000);
         }
         sdl.Device().Quit();
         engine::FrameInput input;
@@ -126,7 +126,7 @@ namespace {
 
 // A small window with one scene, stepped frame by frame on the test's clock.
 struct WindowTest : PlatformTest {
-    void Open(std::function<void(platform::SceneBuilder&)> layOut) {
+    void Open(std::function<void(engine::SceneBuilder&)> layOut) {
         PlatformOptions options{.presentation = Presentation::Window, .assetsDir = assets.Dir()};
         options.window = {.title = "test", .width = 270, .height = 480};
         auto opened = SdlPlatform::Open(options, log);
@@ -139,7 +139,7 @@ struct WindowTest : PlatformTest {
     }
     // Runs a frame at `at` seconds; the number of frames the window has drawn so far.
     long Frame(double at) {
-        clock.now = platform::ToMicros(at);
+        clock.now = engine::ToMicros(at);
         engine::FrameInput in;
         sdl->PumpEvents(in);
         engine->RunFrame(in);
@@ -152,13 +152,13 @@ struct WindowTest : PlatformTest {
 
 // The window draws a frame only when it would look different from the one on show.
 TEST_F(WindowTest, DrawsOnlyWhatChangedAndAfterWindowEvents) {
-    platform::Widget* label = nullptr;
-    platform::Widget* input = nullptr;
-    Open([&](platform::SceneBuilder& b) {
+    engine::Widget* label = nullptr;
+    engine::Widget* input = nullptr;
+    Open([&](engine::SceneBuilder& b) {
         label = &b.Root().Add("Label");
-        label->text = platform::TextPart{.text = "one"};
+        label->text = engine::TextPart{.text = "one"};
         input = &b.Root().Add("Input", {0, 0.5F, 1, 1});
-        input->input = platform::InputPart{};
+        input->input = engine::InputPart{};
     });
     ASSERT_TRUE(engine);
     const long first = Frame(0.0);
@@ -176,7 +176,7 @@ TEST_F(WindowTest, DrawsOnlyWhatChangedAndAfterWindowEvents) {
     // A focused input's caret blinks: one frame per half period, none in between.
     engine::FrameInput press;
     press.Tap({540, 1440});
-    clock.now = platform::ToMicros(1.0);
+    clock.now = engine::ToMicros(1.0);
     engine->RunFrame(press);
     ASSERT_EQ(engine->Focused(), input);
     const long focused = sdl->Window()->FramesDrawn();
@@ -189,19 +189,19 @@ TEST_F(WindowTest, DrawsOnlyWhatChangedAndAfterWindowEvents) {
 // What moves with time or with the player's finger is drawn too: a turning spinner every
 // frame, a refused button while it shakes (and once more when it settles), a scrolled list.
 TEST_F(WindowTest, DrawsSpinnersShakesAndScrolling) {
-    platform::Widget* spinner = nullptr;
-    platform::Widget* button = nullptr;
-    platform::Widget* list = nullptr;
-    Open([&](platform::SceneBuilder& b) {
+    engine::Widget* spinner = nullptr;
+    engine::Widget* button = nullptr;
+    engine::Widget* list = nullptr;
+    Open([&](engine::SceneBuilder& b) {
         spinner = &b.Root().Add("Spinner", {0, 0, 0.5F, 0.5F});
-        spinner->image = platform::ImagePart{.color = platform::Color::Hex(0xFFFFFF), .spin = true};
+        spinner->image = engine::ImagePart{.color = engine::Color::Hex(0xFFFFFF), .spin = true};
         button = &b.Root().Add("Button", {0.5F, 0, 1, 0.5F});
-        button->image = platform::ImagePart{.color = platform::Color::Hex(0x3366CC)};
-        button->button = platform::ButtonPart{.interactable = false};
+        button->image = engine::ImagePart{.color = engine::Color::Hex(0x3366CC)};
+        button->button = engine::ButtonPart{.interactable = false};
         list = &b.Root().Add("List", {0, 0.5F, 1, 1});
-        list->scroll = platform::ScrollPart{};
+        list->scroll = engine::ScrollPart{};
         list->Add("Row", {0, 0, 1, 2}).image =
-            platform::ImagePart{.color = platform::Color::Hex(0xCC3333)};
+            engine::ImagePart{.color = engine::Color::Hex(0xCC3333)};
     });
     ASSERT_TRUE(engine);
     long drawn = Frame(0.0);
@@ -209,7 +209,7 @@ TEST_F(WindowTest, DrawsSpinnersShakesAndScrolling) {
     spinner->SetActive(false);
     drawn = Frame(0.2);
     EXPECT_EQ(Frame(0.3), drawn);  // nothing moves
-    button->button->refusedAt = platform::ToMicros(0.3);
+    button->button->refusedAt = engine::ToMicros(0.3);
     EXPECT_EQ(Frame(0.35), drawn + 1);
     EXPECT_EQ(Frame(0.4), drawn + 2);
     drawn = Frame(1.0);  // the shake is over: drawn once at rest

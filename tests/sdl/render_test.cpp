@@ -14,9 +14,9 @@
 namespace housie::sdl {
 namespace {
 
-using platform::Color;
-using platform::Layout;
-using platform::Widget;
+using engine::Color;
+using engine::Layout;
+using engine::Widget;
 
 // A box at canvas pixels (x, y) of w x h, whatever the parent.
 Layout At(float x, float y, float w, float h) {
@@ -42,7 +42,7 @@ class RenderTest : public ::testing::Test {
     RenderTest() { testing::UseDummyDrivers(); }
 
     // Draws the tree once (the renderer is made on first use, after the test wrote assets).
-    void Draw(const platform::FrameTime& time = {}) {
+    void Draw(const engine::FrameTime& time = {}) {
         if (!tree) {
             tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
         }
@@ -63,13 +63,13 @@ class RenderTest : public ::testing::Test {
     Widget& Image(Widget& parent, std::string name, Layout layout, Color color,
                   std::string picture = "") {
         Widget& w = parent.Add(std::move(name), layout);
-        w.image = platform::ImagePart{.picture = std::move(picture), .color = color};
+        w.image = engine::ImagePart{.picture = std::move(picture), .color = color};
         return w;
     }
     Widget& Label(std::string text, Layout layout,
-                  platform::TextAlign align = platform::TextAlign::Center) {
+                  engine::TextAlign align = engine::TextAlign::Center) {
         Widget& w = root.Add("Label", layout);
-        w.text = platform::TextPart{
+        w.text = engine::TextPart{
             .text = std::move(text), .color = Color::Hex(0xFFFFFF), .size = 60, .align = align};
         return w;
     }
@@ -151,7 +151,7 @@ TEST_F(RenderTest, SlicedPictureKeepsItsBordersWhileTheMiddleStretches) {
 
 TEST_F(RenderTest, DownloadedPictureIsDrawnInsteadOfTheAssetAndMayKeepItsAspect) {
     assets.WritePicture("panel", 4, 4, {255, 0, 0, 255});
-    auto picture = std::make_shared<platform::Picture>();
+    auto picture = std::make_shared<engine::Picture>();
     picture->name = "sponsor";
     picture->width = 2;
     picture->height = 1;
@@ -168,7 +168,7 @@ TEST_F(RenderTest, DownloadedPictureIsDrawnInsteadOfTheAssetAndMayKeepItsAspect)
     EXPECT_TRUE(Is(Pixel(400, 190), 0, 0, 0));    // below it
 
     // A picture with fewer bytes than its size says is not drawn; the asset shows instead.
-    auto broken = std::make_shared<platform::Picture>(*picture);
+    auto broken = std::make_shared<engine::Picture>(*picture);
     broken->rgba.resize(3);
     stretched.image->texture = broken;
     Draw();
@@ -180,33 +180,33 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     Image(root, "Paper", At(0, 600, 1080, 400), Color::Hex(0xFFFFFF));
     const Color gold = Color::Hex(0xFFC107);
     Widget& off = Image(root, "Off", At(0, 600, 400, 400), gold);
-    off.button = platform::ButtonPart{.interactable = false};
+    off.button = engine::ButtonPart{.interactable = false};
     Widget& on = Image(root, "On", At(600, 600, 400, 400), gold);
-    on.button = platform::ButtonPart{.interactable = true};
+    on.button = engine::ButtonPart{.interactable = true};
     Draw();
     EXPECT_TRUE(Is(Pixel(400, 400), 255, 193, 7));
     // Mostly grey, half see-through over the white paper: far from the enabled gold.
     EXPECT_TRUE(Is(Pixel(100, 400), 229, 223, 204));
     // Dimmed only: the colour stays (85% of it, at 75% opacity over the paper).
-    off.button->offLook = platform::OffLook::Dimmed;
+    off.button->offLook = engine::OffLook::Dimmed;
     Draw();
     EXPECT_TRUE(Is(Pixel(100, 400), 226, 186, 68));
-    off.button->offLook = platform::OffLook::WashedOut;
+    off.button->offLook = engine::OffLook::WashedOut;
 
     // A twelfth into the shake the button stands 16.5 canvas pixels (8 here) to the right.
     off.image->color = Color::Hex(0x000000);
-    off.button->refusedAt = platform::Micros(1000000);
-    Draw({.now = platform::Micros(1000000) + platform::kRefusalShake / 12});
+    off.button->refusedAt = engine::Micros(1000000);
+    Draw({.now = engine::Micros(1000000) + engine::kRefusalShake / 12});
     EXPECT_TRUE(Is(Pixel(4, 400), 255, 255, 255));
     EXPECT_TRUE(Is(Pixel(205, 400), 128, 128, 128));
-    Draw({.now = platform::Micros(1000000) + platform::kRefusalShake});
+    Draw({.now = engine::Micros(1000000) + engine::kRefusalShake});
     EXPECT_TRUE(Is(Pixel(4, 400), 128, 128, 128));
     EXPECT_TRUE(Is(Pixel(205, 400), 255, 255, 255));
 }
 
 TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {
     // Green on the left, red on the right.
-    auto picture = std::make_shared<platform::Picture>();
+    auto picture = std::make_shared<engine::Picture>();
     picture->name = "halves";
     picture->width = 2;
     picture->height = 2;
@@ -214,17 +214,17 @@ TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {
     Widget& spinner = Image(root, "Spinner", At(200, 200, 400, 400), Color::Hex(0xFFFFFF));
     spinner.image->texture = picture;
     spinner.image->spin = true;
-    Draw({.now = platform::Micros(2000000)});
+    Draw({.now = engine::Micros(2000000)});
     EXPECT_TRUE(Is(Pixel(110, 200), 0, 255, 0));
     EXPECT_TRUE(Is(Pixel(200, 110), 128, 128, 0));
-    Draw({.now = platform::Micros(2250000)});  // a quarter turn, clockwise: green on top
+    Draw({.now = engine::Micros(2250000)});  // a quarter turn, clockwise: green on top
     EXPECT_TRUE(Is(Pixel(200, 110), 0, 255, 0));
     EXPECT_TRUE(Is(Pixel(200, 290), 255, 0, 0));
 }
 
 TEST_F(RenderTest, AViewportClipsItsChildrenAndShowsItCanScroll) {
     Widget& list = root.Add("List", At(100, 100, 600, 200));
-    list.scroll = platform::ScrollPart{};
+    list.scroll = engine::ScrollPart{};
     Image(list, "Long", At(0, 0, 600, 600), Color::Hex(0xFFFFFF));
     Draw();
     EXPECT_TRUE(Is(Pixel(100, 100), 255, 255, 255));
@@ -252,12 +252,12 @@ TEST_F(RenderTest, SlicedPictureAtFractionalCoordinatesHasNoSeam) {
 
 TEST_F(RenderTest, LabelsFollowTheirAlignmentAndADisabledLabelIsNotDrawn) {
     struct Case {
-        platform::TextAlign align;
+        engine::TextAlign align;
         bool inkLeft, inkRight;
     };
-    const Case cases[] = {{platform::TextAlign::Left, true, false},
-                          {platform::TextAlign::Center, false, false},
-                          {platform::TextAlign::Right, false, true}};
+    const Case cases[] = {{engine::TextAlign::Left, true, false},
+                          {engine::TextAlign::Center, false, false},
+                          {engine::TextAlign::Right, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         Widget& label = Label("Hi", At(0, 0, 1080, 200), c.align);
@@ -344,7 +344,7 @@ TEST_F(RenderTest, MissingFontFallsBackToTheDefaultAndIsLoggedOnce) {
 
 TEST_F(RenderTest, InputShowsPlaceholderOrTextAndACaretWhileFocused) {
     Widget& field = Image(root, "Field", At(0, 0, 1080, 130), Color::Hex(0xFFFFFF));
-    field.input = platform::InputPart{};
+    field.input = engine::InputPart{};
     // Dark ink on the white field.
     const auto ink = [&](SDL_Rect r) {
         int n = 0;
@@ -361,20 +361,20 @@ TEST_F(RenderTest, InputShowsPlaceholderOrTextAndACaretWhileFocused) {
     EXPECT_EQ(ink(all), 0);
 
     focused = &field;
-    Draw({.now = platform::Micros(0)});
-    EXPECT_GT(ink(all), 0);                   // the caret
-    Draw({.now = platform::Micros(600000)});  // blinks off
+    Draw({.now = engine::Micros(0)});
+    EXPECT_GT(ink(all), 0);                 // the caret
+    Draw({.now = engine::Micros(600000)});  // blinks off
     EXPECT_EQ(ink(all), 0);
 
     field.input->placeholder = "Your name";
-    Draw({.now = platform::Micros(600000)});
+    Draw({.now = engine::Micros(600000)});
     EXPECT_GT(ink(all), 0);
     field.input->text = "Asha Patel";
-    Draw({.now = platform::Micros(600000)});
+    Draw({.now = engine::Micros(600000)});
     EXPECT_GT(ink(all), 0);
     // A line wider than the field shows its end and stays inside the field's padding.
     field.input->text = std::string(200, 'W');
-    Draw({.now = platform::Micros(600000)});
+    Draw({.now = engine::Micros(600000)});
     EXPECT_GT(ink({500, 0, 26, 65}), 0);
     EXPECT_EQ(ink({528, 0, 12, 65}), 0);
     EXPECT_EQ(ink({0, 0, 12, 65}), 0);
@@ -382,7 +382,7 @@ TEST_F(RenderTest, InputShowsPlaceholderOrTextAndACaretWhileFocused) {
 
 TEST_F(RenderTest, ToggleDrawsACheckBoxWithAMarkWhenOn) {
     Widget& toggle = root.Add("Terms", At(100, 100, 880, 110));
-    toggle.toggle = platform::TogglePart{.on = false};
+    toggle.toggle = engine::TogglePart{.on = false};
     const auto green = [&] {
         int n = 0;
         for (int y = 50; y < 105; ++y) {

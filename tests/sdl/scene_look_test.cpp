@@ -70,7 +70,7 @@ class SceneLookTest : public ::testing::Test {
     SceneLookTest() {
         testing::UseDummyDrivers();
         scenes::RegisterAppScenes(
-            [this](std::string name, platform::SceneFactory f) {
+            [this](std::string name, engine::SceneFactory f) {
                 p.engine.RegisterScene(std::move(name), std::move(f));
             },
             context);
@@ -106,7 +106,7 @@ class SceneLookTest : public ::testing::Test {
                             const std::string& screen) {
         std::vector<SDL_Rect> lists;
         for (int r = 1; r <= 6; ++r) {
-            const platform::Rect c =
+            const engine::Rect c =
                 p.Get(screen + "/RuleBox" + std::to_string(r) + "/Winners").ScreenRect();
             lists.push_back({static_cast<int>(c.x / 2) - 1, static_cast<int>(c.y / 2) - 1,
                              static_cast<int>(c.w / 2) + 2, static_cast<int>(c.h / 2) + 2});
@@ -184,9 +184,9 @@ TEST_F(SceneLookTest, ARefusedRegistrationShowsTheServersReason) {
     EXPECT_EQ(p.Get("LoadingScreen/LoadingDetailText").text->text, "user_name is too long.");
 }
 
-bool Overlaps(const platform::Widget& a, const platform::Widget& b) {
-    const platform::Rect r = a.ScreenRect();
-    const platform::Rect o = b.ScreenRect();
+bool Overlaps(const engine::Widget& a, const engine::Widget& b) {
+    const engine::Rect r = a.ScreenRect();
+    const engine::Rect o = b.ScreenRect();
     return r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
 }
 
@@ -205,7 +205,7 @@ TEST_F(SceneLookTest, ACodeRequestShowsItsMessageAndInputOnTheForm) {
     p.RunFor(3.0);
     ASSERT_FALSE(p.Get("LoadingScreen").ActiveSelf());
     Draw("registration-code");
-    const platform::Widget& code = p.Get("RegisterScreen/OneTimeCodeInput");
+    const engine::Widget& code = p.Get("RegisterScreen/OneTimeCodeInput");
     ASSERT_TRUE(code.ActiveSelf());
     for (const char* other : {"GoButton", "ProfileMessageText", "TermsCondition"}) {
         EXPECT_FALSE(Overlaps(code, p.Get(std::string("RegisterScreen/") + other))) << other;

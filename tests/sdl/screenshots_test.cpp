@@ -26,8 +26,8 @@ std::vector<std::string> Files(const std::string& dir) {
     return names;
 }
 
-platform::FrameTime At(double seconds) {
-    return {.frame = 0, .now = platform::ToMicros(seconds)};
+engine::FrameTime At(double seconds) {
+    return {.frame = 0, .now = engine::ToMicros(seconds)};
 }
 
 struct ScreenshotsTest : ::testing::Test {
@@ -39,13 +39,13 @@ struct ScreenshotsTest : ::testing::Test {
 
 TEST_F(ScreenshotsTest, ShootsAtEachSceneAndEveryFewSecondsAsReadablePngs) {
     SoftwareScreenshots shots({.dir = dir, .everySeconds = 2.0}, assets.Dir(), log);
-    platform::Widget menu("MainMenuScene");
-    menu.Add("Panel", {0, 0, 1, 0.5F}).image = platform::ImagePart{.color = {0, 0, 1, 1}};
+    engine::Widget menu("MainMenuScene");
+    menu.Add("Panel", {0, 0, 1, 0.5F}).image = engine::ImagePart{.color = {0, 0, 1, 1}};
     shots.Render(menu, At(0));
     shots.Render(menu, At(1.0));
     shots.Render(menu, At(1.99));
     shots.Render(menu, At(2.0));
-    platform::Widget game("MainGameScene");
+    engine::Widget game("MainGameScene");
     shots.Render(game, At(2.5));
     shots.Render(game, At(3.0));
 
@@ -70,9 +70,9 @@ TEST_F(ScreenshotsTest, ShootsAtEachSceneAndEveryFewSecondsAsReadablePngs) {
 // what it holds when the drawing thread gets to it.
 TEST_F(ScreenshotsTest, KeyScreensAreShotFromTheFrameAndGoOnTheContactSheet) {
     SoftwareScreenshots shots({.dir = dir}, assets.Dir(), log);
-    platform::Widget game("MainGameScene");
-    platform::Widget& panel = game.Add("Panel", {0, 0, 1, 0.5F});
-    panel.image = platform::ImagePart{.color = {1, 0, 0, 1}};
+    engine::Widget game("MainGameScene");
+    engine::Widget& panel = game.Add("Panel", {0, 0, 1, 0.5F});
+    panel.image = engine::ImagePart{.color = {1, 0, 0, 1}};
     shots.Render(game, At(0));
     shots.MarkKeyScreen("winners");
     shots.Render(game, At(0.5));
@@ -105,7 +105,7 @@ TEST_F(ScreenshotsTest, KeyScreensAreShotFromTheFrameAndGoOnTheContactSheet) {
 TEST_F(ScreenshotsTest, AFolderThatCannotBeMadeIsLoggedAndNothingIsDrawn) {
     std::ofstream(assets.Dir() + "/file") << "x";
     SoftwareScreenshots shots({.dir = assets.Dir() + "/file/shots"}, assets.Dir(), log);
-    platform::Widget root("SplashScreen");
+    engine::Widget root("SplashScreen");
     shots.Render(root, At(0));
     EXPECT_EQ(shots.Written(), 0);
     EXPECT_TRUE(log.Has("Screenshots: cannot make the folder "));

@@ -54,7 +54,7 @@ using housie::testing::SilentWav;
 TEST(PictureDecodeTest, PngKeepsSizeAndExactPixels) {
     SdlPictureDecoder decoder;
     auto surface = Gradient(3, 2);
-    const platform::PicturePtr p =
+    const engine::PicturePtr p =
         decoder.DecodePicture("logo.png", Encode(surface.get(), Format::Png));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "logo.png");
@@ -72,7 +72,7 @@ TEST(PictureDecodeTest, JpegKeepsSize) {
     SdlPictureDecoder decoder;
     auto surface = Gradient(16, 8);
     SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 250, 10, 10, 255));
-    const platform::PicturePtr p =
+    const engine::PicturePtr p =
         decoder.DecodePicture("logo.jpg", Encode(surface.get(), Format::Jpeg));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->width, 16);
@@ -114,7 +114,7 @@ TEST_F(MixerTest, DecodesWholeFilesOfEachFormat) {
         EXPECT_EQ(clip->Name(), name);
         // Encoders pad a little at either end.
         EXPECT_NEAR(clip->LengthSeconds(), 0.5, 0.1);
-        EXPECT_NE(sdl::ChunkOf(clip), nullptr);
+        EXPECT_NE(sdlmedia::ChunkOf(clip), nullptr);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(MixerTest, UndecodableFilesGiveNone) {
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     EXPECT_FALSE(DecodeClip("x.mp3", ""));
     EXPECT_FALSE(DecodeClip("x.mp3", "<html>Not Found</html>"));
-    EXPECT_EQ(sdl::ChunkOf(std::make_shared<fake::NamedClip>("n", 1.0)), nullptr);
+    EXPECT_EQ(sdlmedia::ChunkOf(std::make_shared<fake::NamedClip>("n", 1.0)), nullptr);
 }
 
 TEST_F(MixerTest, FakeAudioKeepsWhatTheRealDecoderMade) {

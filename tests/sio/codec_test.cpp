@@ -9,7 +9,7 @@
 #include "adapters/sio/engineio_packet.h"
 #include "adapters/sio/socketio_packet.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::string_literals;
@@ -279,4 +279,4 @@ TEST(EncodeTest, RoundTripsThroughTheDecoder) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,15 +44,15 @@ constexpr const char* kOpenV3 =
 
 class EngineConnectionTest : public ::testing::Test {
   protected:
-    EngineConnection& Start(EngineIoVersion version, std::string nsp = "/") {
+    EngineConnection& Start(platform::EngineIoVersion version, std::string nsp = "/") {
         connection_.emplace(version, std::move(nsp), recorder_, now_, recovery_);
         return *connection_;
     }
     // Opens and connects the namespace as the given server version would.
-    EngineConnection& Connected(EngineIoVersion version) {
+    EngineConnection& Connected(platform::EngineIoVersion version) {
         auto& c = Start(version);
-        c.OnText(now_, version == EngineIoVersion::V4 ? kOpenV4 : kOpenV3);
-        c.OnText(now_, version == EngineIoVersion::V4 ? R"(40{"sid":"n"})" : "40");
+        c.OnText(now_, version == platform::EngineIoVersion::V4 ? kOpenV4 : kOpenV3);
+        c.OnText(now_, version == platform::EngineIoVersion::V4 ? R"(40{"sid":"n"})" : "40");
         EXPECT_TRUE(c.connected());
         recorder_.sent.clear();
         recorder_.notes.clear();
@@ -70,7 +70,7 @@ class EngineConnectionTest : public ::testing::Test {
 };
 
 TEST_F(EngineConnectionTest, V4AsksForTheNamespaceAndWaitsForItsAcknowledgement) {
-    auto& c = Start(EngineIoVersion::V4);
+    auto& c = Start(platform::EngineIoVersion::V4);
     c.OnText(now_, kOpenV4);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40"});
     EXPECT_FALSE(c.connected());
@@ -89,14 +89,14 @@ TEST_F(EngineConnectionTest, TheHandshakeAuthRidesOnEveryV4NamespaceConnect) {
     const std::string auth = R"({"token":"s3cret-token"})";
     for (const char* nsp : {"/", "/game"}) {
         recorder_ = {};
-        connection_.emplace(EngineIoVersion::V4, nsp, recorder_, now_, recovery_, auth);
+        connection_.emplace(platform::EngineIoVersion::V4, nsp, recorder_, now_, recovery_, auth);
         connection_->OnText(now_, kOpenV4);
         const std::string prefix = std::string(nsp) == "/" ? "40" : "40/game,";
         EXPECT_EQ(recorder_.sent, std::vector<std::string>{prefix + auth});
     }
     // Protocol 3 has no place for it: the namespace is connected without, and a note says so.
     recorder_ = {};
-    connection_.emplace(EngineIoVersion::V3, "/game", recorder_, now_, recovery_, auth);
+    connection_.emplace(platform::EngineIoVersion::V3, "/game", recorder_, now_, recovery_, auth);
     connection_->OnText(now_, kOpenV3);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40/game,"});
     for (const std::string& note : recorder_.notes) {
@@ -105,7 +105,7 @@ TEST_F(EngineConnectionTest, TheHandshakeAuthRidesOnEveryV4NamespaceConnect) {
 }
 
 TEST_F(EngineConnectionTest, V3LetsTheServerConnectTheMainNamespace) {
-    auto& c = Start(EngineIoVersion::V3);
+    auto& c = Start(platform::EngineIoVersion::V3);
     c.OnText(now_, kOpenV3);
     EXPECT_TRUE(recorder_.sent.empty());  // sending "40" would connect "/" twice
     EXPECT_FALSE(c.maxPayload());
@@ -114,16 +114,16 @@ TEST_F(EngineConnectionTest, V3LetsTheServerConnectTheMainNamespace) {
 }
 
 TEST_F(EngineConnectionTest, OtherNamespacesAreAskedForInBothVersions) {
-    for (auto version : {EngineIoVersion::V3, EngineIoVersion::V4}) {
+    for (auto version : {platform::EngineIoVersion::V3, platform::EngineIoVersion::V4}) {
         recorder_ = {};
         auto& c = Start(version, "/game");
-        c.OnText(now_, version == EngineIoVersion::V4 ? kOpenV4 : kOpenV3);
+        c.OnText(now_, version == platform::EngineIoVersion::V4 ? kOpenV4 : kOpenV3);
         EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40/game,"});
         recorder_.notes.clear();
         c.OnText(now_, "40");  // the main namespace is not ours
         EXPECT_FALSE(c.connected());
         // Protocol 3 servers always connect "/"; only protocol 4 makes that worth a note.
-        EXPECT_EQ(recorder_.notes.size(), version == EngineIoVersion::V4 ? 1u : 0u);
+        EXPECT_EQ(recorder_.notes.size(), version == platform::EngineIoVersion::V4 ? 1u : 0u);
         c.OnText(now_, "40/game,");
         EXPECT_TRUE(c.connected());
         c.OnText(now_, R"(42["main"])");
@@ -133,7 +133,7 @@ TEST_F(EngineConnectionTest, OtherNamespacesAreAskedForInBothVersions) {
 }
 
 TEST_F(EngineConnectionTest, V4AnswersPingsAndDiesWithoutThem) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     for (int i = 0; i < 5; ++i) {
         Advance(1000ms);
         c.OnText(now_, "2");
@@ -151,7 +151,7 @@ TEST_F(EngineConnectionTest, V4AnswersPingsAndDiesWithoutThem) {
 }
 
 TEST_F(EngineConnectionTest, V4NeverPingsAndIgnoresPongs) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     Advance(1000ms);
     c.OnText(now_, "3");
     EXPECT_TRUE(recorder_.sent.empty());
@@ -160,7 +160,7 @@ TEST_F(EngineConnectionTest, V4NeverPingsAndIgnoresPongs) {
 }
 
 TEST_F(EngineConnectionTest, V3PingsEveryIntervalAfterEachPong) {
-    auto& c = Connected(EngineIoVersion::V3);
+    auto& c = Connected(platform::EngineIoVersion::V3);
     Advance(999ms);
     EXPECT_TRUE(recorder_.sent.empty());
     Advance(1ms);
@@ -178,7 +178,7 @@ TEST_F(EngineConnectionTest, V3PingsEveryIntervalAfterEachPong) {
 }
 
 TEST_F(EngineConnectionTest, V3DiesWhenPongsStop) {
-    auto& c = Connected(EngineIoVersion::V3);
+    auto& c = Connected(platform::EngineIoVersion::V3);
     Advance(1000ms);
     c.OnText(now_, "3");
     Advance(1000ms);  // ping sent, never answered
@@ -192,7 +192,7 @@ TEST_F(EngineConnectionTest, V3DiesWhenPongsStop) {
 
 TEST_F(EngineConnectionTest, V3TakesAnyPacketAsProofOfLife) {
     // A busy, throttled link may hold the pong back behind events; they count as much.
-    auto& c = Connected(EngineIoVersion::V3);
+    auto& c = Connected(platform::EngineIoVersion::V3);
     for (int i = 0; i < 10; ++i) {
         Advance(1000ms);
         c.OnText(now_, R"(42["e",1])");
@@ -206,7 +206,7 @@ TEST_F(EngineConnectionTest, V3TakesAnyPacketAsProofOfLife) {
 }
 
 TEST_F(EngineConnectionTest, ReservedEventNamesFromTheServerAreDroppedAndLogged) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     const std::size_t notes = recorder_.notes.size();
     c.OnText(now_, R"(42["disconnect","io server disconnect"])");
     c.OnText(now_, R"(42["connect_error",{}])");
@@ -219,7 +219,7 @@ TEST_F(EngineConnectionTest, ReservedEventNamesFromTheServerAreDroppedAndLogged)
 
 TEST_F(EngineConnectionTest, AWrongProtocolSettingIsNamed) {
     // A protocol 3 server acknowledges with a bare "40" and never pings.
-    auto& v4 = Start(EngineIoVersion::V4);
+    auto& v4 = Start(platform::EngineIoVersion::V4);
     v4.OnText(now_, kOpenV3);
     v4.OnText(now_, "40");
     ASSERT_EQ(recorder_.notes.size(), 2u);
@@ -228,7 +228,7 @@ TEST_F(EngineConnectionTest, AWrongProtocolSettingIsNamed) {
     EXPECT_NE(recorder_.reason.find("set the socket protocol to 3"), std::string::npos);
     // With pings seen, a later time-out is only a time-out.
     recorder_ = {};
-    auto& pinged = Connected(EngineIoVersion::V4);
+    auto& pinged = Connected(platform::EngineIoVersion::V4);
     pinged.OnText(now_, "2");
     Advance(1500ms);
     EXPECT_EQ(recorder_.ends, 1);
@@ -236,7 +236,7 @@ TEST_F(EngineConnectionTest, AWrongProtocolSettingIsNamed) {
 }
 
 TEST_F(EngineConnectionTest, AckRequestsAreDeliveredAndLoggedOnce) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     c.OnText(now_, R"(4212["ask",{"q":1}])");
     c.OnText(now_, R"(4213["ask",2])");
     EXPECT_EQ(recorder_.events, (std::vector<std::string>{R"(ask={"q":1})", "ask=2"}));
@@ -246,7 +246,7 @@ TEST_F(EngineConnectionTest, AckRequestsAreDeliveredAndLoggedOnce) {
 }
 
 TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
-    auto& first = Start(EngineIoVersion::V4);
+    auto& first = Start(platform::EngineIoVersion::V4);
     first.OnText(now_, kOpenV4);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{"40"});
     first.OnText(now_, R"(40{"sid":"a","pid":"P1"})");
@@ -262,7 +262,7 @@ TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
 
     // The next connection asks for the session back; the server grants it.
     recorder_ = {};
-    auto& second = Start(EngineIoVersion::V4);
+    auto& second = Start(platform::EngineIoVersion::V4);
     second.OnText(now_, kOpenV4);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{R"(40{"pid":"P1","offset":"off-2"})"});
     second.OnText(now_, R"(40{"sid":"a","pid":"P1"})");
@@ -270,7 +270,7 @@ TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
 
     // A server that could not restore it names a new session; old offsets are dropped.
     recorder_ = {};
-    auto& third = Start(EngineIoVersion::V4);
+    auto& third = Start(platform::EngineIoVersion::V4);
     third.OnText(now_, kOpenV4);
     third.OnText(now_, R"(40{"sid":"b","pid":"P2"})");
     EXPECT_FALSE(recorder_.recovered);
@@ -279,7 +279,7 @@ TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
 
     // Without recovery on the server, a trailing string is an ordinary argument.
     recorder_ = {};
-    auto& plain = Start(EngineIoVersion::V4);
+    auto& plain = Start(platform::EngineIoVersion::V4);
     plain.OnText(now_, kOpenV4);
     EXPECT_EQ(recorder_.sent, std::vector<std::string>{R"(40{"pid":"P2"})"});
     plain.OnText(now_, R"(40{"sid":"c"})");
@@ -289,7 +289,7 @@ TEST_F(EngineConnectionTest, RecoveryKeepsTheSessionAndTheLastOffset) {
 }
 
 TEST_F(EngineConnectionTest, StagesTimeOut) {
-    auto& open = Start(EngineIoVersion::V4);
+    auto& open = Start(platform::EngineIoVersion::V4);
     Advance(EngineConnection::kStageTimeout - 1ms);
     EXPECT_EQ(recorder_.ends, 0);
     Advance(1ms);
@@ -298,12 +298,12 @@ TEST_F(EngineConnectionTest, StagesTimeOut) {
     EXPECT_NE(recorder_.reason.find("socket.io 2.x, set the socket protocol to 3"),
               std::string::npos);
     recorder_ = {};
-    Start(EngineIoVersion::V3);  // a 3.x or 4.x server answers protocol 3 with silence
+    Start(platform::EngineIoVersion::V3);  // a 3.x or 4.x server answers protocol 3 with silence
     Advance(EngineConnection::kStageTimeout);
     EXPECT_NE(recorder_.reason.find("set the socket protocol to 4"), std::string::npos);
 
     recorder_ = {};
-    auto& ns = Start(EngineIoVersion::V4);
+    auto& ns = Start(platform::EngineIoVersion::V4);
     ns.OnText(now_, R"(0{"sid":"s","pingInterval":60000,"pingTimeout":60000})");
     Advance(EngineConnection::kStageTimeout);
     EXPECT_EQ(recorder_.ends, 1);
@@ -318,7 +318,7 @@ TEST_F(EngineConnectionTest, ServerSideEnds) {
     for (auto c : {Case{"41", LinkEnd::ServerDisconnect}, Case{"1", LinkEnd::Lost},
                    Case{R"(44{"message":"not authorized"})", LinkEnd::Refused}}) {
         recorder_ = {};
-        auto& connection = Connected(EngineIoVersion::V4);
+        auto& connection = Connected(platform::EngineIoVersion::V4);
         connection.OnText(now_, c.frame);
         EXPECT_EQ(recorder_.ends, 1) << c.frame;
         EXPECT_EQ(recorder_.end, c.end) << c.frame;
@@ -330,13 +330,13 @@ TEST_F(EngineConnectionTest, ServerSideEnds) {
 TEST_F(EngineConnectionTest, AFirstPacketOtherThanOpenEndsTheLink) {
     for (const char* frame : {"40", "2", R"(0{"sid":1})", "0"}) {
         recorder_ = {};
-        Start(EngineIoVersion::V4).OnText(now_, frame);
+        Start(platform::EngineIoVersion::V4).OnText(now_, frame);
         EXPECT_EQ(recorder_.ends, 1) << frame;
     }
 }
 
 TEST_F(EngineConnectionTest, BadFramesAreLoggedAndDropped) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     const char* frames[] = {
         "",      "9",          "4",
         "47",    R"(42["a",)", R"(42{"a":1})",
@@ -364,7 +364,7 @@ TEST_F(EngineConnectionTest, BadFramesAreLoggedAndDropped) {
 }
 
 TEST_F(EngineConnectionTest, LogsShowOnlyAShortPrintableExcerpt) {
-    auto& c = Connected(EngineIoVersion::V4);
+    auto& c = Connected(platform::EngineIoVersion::V4);
     c.OnText(now_, "42[\x01" + std::string(1000, 'x'));
     ASSERT_EQ(recorder_.notes.size(), 1u);
     EXPECT_LT(recorder_.notes[0].size(), 200u);
@@ -373,4 +373,4 @@ TEST_F(EngineConnectionTest, LogsShowOnlyAShortPrintableExcerpt) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -13,7 +13,7 @@
 #include "support/peers.h"
 #include "support/recorders.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -35,8 +35,8 @@ class InteropTest : public ::testing::TestWithParam<Peer> {
         options.version = GetParam().server;
         return options;
     }
-    SocketOptions ClientOptions() const {
-        SocketOptions options;
+    platform::SocketOptions ClientOptions() const {
+        platform::SocketOptions options;
         options.version = GetParam().client;
         options.reconnectionDelaySeconds = 0.05;
         options.reconnectionDelayMaxSeconds = 0.2;
@@ -48,12 +48,13 @@ class InteropTest : public ::testing::TestWithParam<Peer> {
     void StartServer() { StartServer(ServerOptions()); }
 
     // Connects, recording every event in `inbox_` under the given names.
-    std::unique_ptr<ISocket> Connect(std::initializer_list<const char*> events,
-                                     const std::string& path = "") {
+    std::unique_ptr<platform::ISocket> Connect(std::initializer_list<const char*> events,
+                                               const std::string& path = "") {
         return Connect(events, ClientOptions(), server_->Url("http", path));
     }
-    std::unique_ptr<ISocket> Connect(std::initializer_list<const char*> events,
-                                     const SocketOptions& options, const std::string& url) {
+    std::unique_ptr<platform::ISocket> Connect(std::initializer_list<const char*> events,
+                                               const platform::SocketOptions& options,
+                                               const std::string& url) {
         auto socket = factory_.Connect(url, options);
         for (const char* name : events) {
             socket->On(name, [this, name](const std::optional<std::string>& argument) {
@@ -143,7 +144,7 @@ TEST_P(InteropTest, ReconnectsAfterTheServerRestartsAndTellsTheOwner) {
     StartServer();
     auto socket = Connect({"counter"});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&](Reconnection) {
+    socket->OnReconnect([&](platform::Reconnection) {
         ++hooks;
         socket->Emit("joinuser", "again");  // from the I/O thread, as the game does
     });
@@ -165,7 +166,7 @@ static_assert(testing::kPeers[0].client == platform::EngineIoVersion::V4 &&
 
 TEST_P(HandshakeAuthTest, PresentsTheHandshakeAuthOnEveryConnection) {
     StartServer();
-    SocketOptions options = ClientOptions();
+    platform::SocketOptions options = ClientOptions();
     options.auth = R"({"token":"s3cret-token"})";
     const auto withToken = [](const NodeServer::Line& line) {
         return NodeServer::Ev("connect")(line) && line.HasMember("auth") &&
@@ -190,7 +191,7 @@ TEST_P(InteropTest, NoticesAServerThatStopsHeartbeatsAndReconnects) {
     StartServer(options);
     auto socket = Connect({});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&](Reconnection) { ++hooks; });
+    socket->OnReconnect([&](platform::Reconnection) { ++hooks; });
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
     server_->Command(R"({"cmd":"mute"})");
     auto muted = std::chrono::steady_clock::now();
@@ -207,7 +208,7 @@ TEST_P(InteropTest, ServerSideDisconnectIsFinal) {
     StartServer();
     auto socket = Connect({});
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&](Reconnection) { ++hooks; });
+    socket->OnReconnect([&](platform::Reconnection) { ++hooks; });
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
     server_->Command(R"({"cmd":"disconnect"})");
     ASSERT_TRUE(log_.WaitFor("not reconnecting")) << log_.Dump();
@@ -298,4 +299,4 @@ INSTANTIATE_TEST_SUITE_P(Servers, HandshakeAuthTest,
                          ::testing::Values(testing::kPeers[0], testing::kPeers[1]), PrintPeer);
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

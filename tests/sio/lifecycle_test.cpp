@@ -17,7 +17,7 @@
 #include "support/peers.h"
 #include "support/recorders.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -87,7 +87,7 @@ TEST_F(LifecycleTest, DisconnectWhileWaitingToReconnect) {
     NodeServer server(NodeServerOptions{});
     auto socket = factory_.Connect(server.Url());
     std::atomic<int> hooks{0};
-    socket->OnReconnect([&](Reconnection) { ++hooks; });
+    socket->OnReconnect([&](platform::Reconnection) { ++hooks; });
     ASSERT_TRUE(log_.WaitFor("] connected"));
     server.Kill();
     ASSERT_TRUE(log_.WaitFor("reconnecting in"));  // default delays: about a second
@@ -120,7 +120,7 @@ TEST_F(LifecycleTest, DisconnectDoesNotWaitForALongHandler) {
 TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
     for (const Peer& peer : testing::kPeers) {
         NodeServer server({.version = peer.server});
-        SocketOptions client;
+        platform::SocketOptions client;
         client.version = peer.client;
         RecordingLog log;
         SocketIoFactory factory(log);
@@ -139,8 +139,8 @@ TEST_F(LifecycleTest, DisconnectWhenConnectedClosesTheSocketCleanly) {
 
 TEST_F(LifecycleTest, DisconnectFromInsideAHandler) {
     NodeServer server(NodeServerOptions{});
-    std::unique_ptr<ISocket> socket = factory_.Connect(server.Url());
-    ISocket* raw = socket.get();
+    std::unique_ptr<platform::ISocket> socket = factory_.Connect(server.Url());
+    platform::ISocket* raw = socket.get();
     std::atomic<int> calls{0};
     socket->On("e", [&calls, raw](const std::optional<std::string>&) {
         if (++calls == 10) {
@@ -156,7 +156,7 @@ TEST_F(LifecycleTest, DisconnectFromInsideAHandler) {
 
 TEST_F(LifecycleTest, DestroyedFromInsideAHandler) {
     NodeServer server(NodeServerOptions{});
-    std::atomic<ISocket*> raw{nullptr};
+    std::atomic<platform::ISocket*> raw{nullptr};
     std::atomic<int> calls{0};
     auto socket = factory_.Connect(server.Url());
     raw = socket.get();
@@ -235,15 +235,15 @@ TEST_F(LifecycleTest, EmitsFromManyThreadsArriveOnceEachInThreadOrder) {
 TEST_F(LifecycleTest, AWrongProtocolSettingIsNamedInTheLog) {
     struct Case {
         const char* server;
-        EngineIoVersion client;
+        platform::EngineIoVersion client;
         const char* advice;
     };
-    for (auto c : {Case{"2", EngineIoVersion::V4, "set the socket protocol to 3"},
-                   Case{"4", EngineIoVersion::V3, "set the socket protocol to 4"}}) {
+    for (auto c : {Case{"2", platform::EngineIoVersion::V4, "set the socket protocol to 3"},
+                   Case{"4", platform::EngineIoVersion::V3, "set the socket protocol to 4"}}) {
         NodeServer server({.version = c.server, .pingIntervalMs = 200, .pingTimeoutMs = 200});
         RecordingLog log;
         SocketIoFactory factory(log);
-        SocketOptions options;
+        platform::SocketOptions options;
         options.version = c.client;
         options.reconnection = false;
         auto socket = factory.Connect(server.Url(), options);
@@ -264,7 +264,7 @@ TEST_F(LifecycleTest, UnusableAddressesAreLoggedAndHarmless) {
 }
 
 TEST_F(LifecycleTest, ARefusedConnectionIsRetriedWithinTheAttemptLimit) {
-    SocketOptions options;
+    platform::SocketOptions options;
     options.reconnectionDelaySeconds = 0.01;
     options.reconnectionDelayMaxSeconds = 0.02;
     options.reconnectionAttempts = 3;
@@ -279,4 +279,4 @@ TEST_F(LifecycleTest, ARefusedConnectionIsRetriedWithinTheAttemptLimit) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

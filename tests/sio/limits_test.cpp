@@ -7,7 +7,7 @@
 #include "support/peers.h"
 #include "support/recorders.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using testing::EventInbox;
@@ -37,7 +37,7 @@ TEST(LimitsTest, AnOversizedMessageClosesTheLinkAndTheClientReconnects) {
         NodeServer server({.version = peer.server});
         RecordingLog log;
         SocketIoFactory factory(log);
-        SocketOptions client;
+        platform::SocketOptions client;
         client.version = peer.client;
         client.reconnectionDelaySeconds = 0.05;
         EventInbox inbox;
@@ -53,4 +53,4 @@ TEST(LimitsTest, AnOversizedMessageClosesTheLinkAndTheClientReconnects) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -19,7 +19,7 @@
 #include "support/recorders.h"
 #include "support/tcp_proxy.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -47,7 +47,7 @@ TEST_P(FrozenStreamTest, APeerThatGoesSilentIsDroppedByThePingDeadline) {
     TcpProxy proxy(server.port());
     RecordingLog log;
     SocketIoFactory factory(log);
-    SocketOptions options;
+    platform::SocketOptions options;
     options.version = GetParam().client;
     options.reconnectionDelaySeconds = 0.05;
     options.reconnectionDelayMaxSeconds = 0.1;
@@ -71,8 +71,8 @@ TEST(SlowLinkTest, EventsKeepAProtocol3LinkAliveWhileThePongIsHeldUp) {
     proxy.Throttle(200 * 1024);  // the flood below takes about a second
     RecordingLog log;
     SocketIoFactory factory(log);
-    SocketOptions options;
-    options.version = EngineIoVersion::V3;
+    platform::SocketOptions options;
+    options.version = platform::EngineIoVersion::V3;
     auto socket = factory.Connect(ProxyUrl(proxy), options);
     EventInbox inbox;
     socket->On("e", [&](const std::optional<std::string>& a) { inbox.Add("e", a); });
@@ -104,7 +104,7 @@ TEST(RecoveryTest, EventsSentDuringShortDropsArriveInOrderAfterTheSessionIsRecov
     TcpProxy proxy(server.port());
     RecordingLog log;
     SocketIoFactory factory(log);
-    SocketOptions options;
+    platform::SocketOptions options;
     options.reconnectionDelaySeconds = 0.05;
     options.reconnectionDelayMaxSeconds = 0.1;
     auto socket = factory.Connect(ProxyUrl(proxy), options);
@@ -114,8 +114,9 @@ TEST(RecoveryTest, EventsSentDuringShortDropsArriveInOrderAfterTheSessionIsRecov
     socket->On("thrown_answer", [&](const std::optional<std::string>& argument) {
         inbox.Add("thrown_answer", argument);
     });
-    socket->OnReconnect(
-        [&](Reconnection how) { ++(how == Reconnection::Recovered ? recovered : fresh); });
+    socket->OnReconnect([&](platform::Reconnection how) {
+        ++(how == platform::Reconnection::Recovered ? recovered : fresh);
+    });
     ASSERT_TRUE(log.WaitFor("] connected")) << log.Dump();
     int sent = 0;
     auto emit = [&] {
@@ -154,11 +155,12 @@ TEST(RecoveryTest, AServerWithoutRecoveryStartsANewSession) {
     TcpProxy proxy(server.port());
     RecordingLog log;
     SocketIoFactory factory(log);
-    SocketOptions options;
+    platform::SocketOptions options;
     options.reconnectionDelaySeconds = 0.05;
     auto socket = factory.Connect(ProxyUrl(proxy), options);
     std::atomic<int> fresh{0};
-    socket->OnReconnect([&](Reconnection how) { fresh += how == Reconnection::NewSession; });
+    socket->OnReconnect(
+        [&](platform::Reconnection how) { fresh += how == platform::Reconnection::NewSession; });
     ASSERT_TRUE(log.WaitFor("] connected")) << log.Dump();
     server.Emit("counter", R"([{"count":"1"}])");
     proxy.Cut();
@@ -176,13 +178,13 @@ TEST(BackoffTest, ReconnectionDelaysAreSpreadAcrossClients) {
     proxy.Cut();  // every attempt is refused
     constexpr int kClients = 4;
     constexpr int kAttempts = 4;
-    SocketOptions options;
+    platform::SocketOptions options;
     options.reconnectionDelaySeconds = 0.04;
     options.reconnectionDelayMaxSeconds = 0.3;
     options.randomizationFactor = 0.5;
     std::vector<std::unique_ptr<RecordingLog>> logs;
     std::vector<std::unique_ptr<SocketIoFactory>> factories;
-    std::vector<std::unique_ptr<ISocket>> sockets;
+    std::vector<std::unique_ptr<platform::ISocket>> sockets;
     for (int i = 0; i < kClients; ++i) {
         logs.push_back(std::make_unique<RecordingLog>());
         factories.push_back(std::make_unique<SocketIoFactory>(*logs.back()));
@@ -209,4 +211,4 @@ TEST(BackoffTest, ReconnectionDelaysAreSpreadAcrossClients) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -12,7 +12,7 @@
 #include "support/node_server.h"
 #include "support/recorders.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using testing::EventInbox;
@@ -44,8 +44,8 @@ class TlsTest : public ::testing::Test {
     std::string Url(const char* scheme, const char* host) const {
         return std::string(scheme) + "://" + host + ":" + std::to_string(server_->port());
     }
-    SocketOptions Options() const {
-        SocketOptions options;
+    platform::SocketOptions Options() const {
+        platform::SocketOptions options;
         options.reconnection = false;
         return options;
     }
@@ -102,4 +102,4 @@ TEST_F(TlsTest, AMissingTrustFileIsLogged) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -5,7 +5,7 @@
 #include "adapters/sio/backoff.h"
 #include "adapters/sio/url.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 struct UrlCase {
@@ -40,9 +40,9 @@ TEST(ServerUrlTest, ReadsAddresses) {
         EXPECT_EQ(address->port, c.port) << c.url;
         EXPECT_EQ(address->hostHeader, c.hostHeader) << c.url;
         EXPECT_EQ(address->nsp, c.nsp) << c.url;
-        EXPECT_EQ(HandshakeTarget(*address, EngineIoVersion::V4), c.target) << c.url;
+        EXPECT_EQ(HandshakeTarget(*address, platform::EngineIoVersion::V4), c.target) << c.url;
     }
-    EXPECT_EQ(HandshakeTarget(*ParseServerUrl("http://h"), EngineIoVersion::V3),
+    EXPECT_EQ(HandshakeTarget(*ParseServerUrl("http://h"), platform::EngineIoVersion::V3),
               "/socket.io/?EIO=3&transport=websocket");
 }
 
@@ -101,4 +101,4 @@ TEST(BackoffTest, StaysFiniteForeverAndWithZeroBase) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 using namespace std::string_literals;
@@ -151,4 +151,4 @@ TEST(WsHandshakeTest, OnlyAProperUpgradeOpensTheWebSocket) {
 }
 
 }  // namespace
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

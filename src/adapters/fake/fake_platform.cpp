@@ -21,7 +21,7 @@ FakePlatform::FakePlatform(std::unique_ptr<platform::IRegex> regexEngine)
     engine.AddPoller([this] { http.Poll(); });
 }
 
-void FakePlatform::Frame(platform::Micros dt) {
+void FakePlatform::Frame(engine::Micros dt) {
     clock.Advance(dt);
     engine::FrameInput input = std::exchange(input_, {});
     input_ = input.SplitAfterBack();
@@ -31,24 +31,24 @@ void FakePlatform::Frame(platform::Micros dt) {
 }
 
 void FakePlatform::RunFor(double seconds) {
-    const platform::Micros until = clock.Now() + platform::ToMicros(seconds);
+    const engine::Micros until = clock.Now() + engine::ToMicros(seconds);
     while (clock.Now() < until) {
         Frame();
     }
 }
 
-void FakePlatform::Press(const platform::Widget& widget) {
+void FakePlatform::Press(const engine::Widget& widget) {
     Queue(widget);
     Frame();
 }
 
-void FakePlatform::Queue(const platform::Widget& widget) {
-    const platform::Rect r = widget.ScreenRect();
+void FakePlatform::Queue(const engine::Widget& widget) {
+    const engine::Rect r = widget.ScreenRect();
     input_.Tap({r.x + r.w / 2, r.y + r.h / 2});
 }
 
-void FakePlatform::QueueScroll(const platform::Widget& widget, float dy) {
-    const platform::Rect r = widget.ScreenRect();
+void FakePlatform::QueueScroll(const engine::Widget& widget, float dy) {
+    const engine::Rect r = widget.ScreenRect();
     input_.Scroll({r.x + r.w / 2, r.y + r.h / 2}, dy);
 }
 
@@ -62,8 +62,8 @@ void FakePlatform::Back() {
     Frame();
 }
 
-platform::Widget& FakePlatform::Get(std::string_view path) {
-    platform::Widget* w = engine.SceneRoot().Find(path);
+engine::Widget& FakePlatform::Get(std::string_view path) {
+    engine::Widget* w = engine.SceneRoot().Find(path);
     if (w == nullptr) {
         throw std::out_of_range("no widget at " + std::string(path));
     }

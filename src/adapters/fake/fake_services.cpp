@@ -94,12 +94,12 @@ int ScriptedRandom::Range(int min, int max) {
     return min + static_cast<int>((state_ >> 33) % span);
 }
 
-platform::PicturePtr FakePictures::DecodePicture(std::string_view name, std::string_view bytes) {
-    platform::PicturePtr picture;
+engine::PicturePtr FakePictures::DecodePicture(std::string_view name, std::string_view bytes) {
+    engine::PicturePtr picture;
     if (decoder_) {
         picture = decoder_(name, bytes);
     } else if (!bytes.empty()) {
-        auto p = std::make_shared<platform::Picture>();
+        auto p = std::make_shared<engine::Picture>();
         p->name = std::string(name);
         p->width = 1;
         p->height = 1;

@@ -114,16 +114,16 @@ class ScriptedRandom final : public platform::IRandom {
 
 // Keeps decoded pictures so tests can check them; decodes any non-empty bytes to a 1x1
 // picture unless a decoder is set.
-class FakePictures final : public platform::IPictureDecoder {
+class FakePictures final : public engine::IPictureDecoder {
   public:
-    using Decoder = std::function<platform::PicturePtr(std::string_view, std::string_view)>;
-    platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override;
+    using Decoder = std::function<engine::PicturePtr(std::string_view, std::string_view)>;
+    engine::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override;
     void SetDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
-    const std::vector<platform::PicturePtr>& Decoded() const { return decoded_; }
+    const std::vector<engine::PicturePtr>& Decoded() const { return decoded_; }
 
   private:
     Decoder decoder_;
-    std::vector<platform::PicturePtr> decoded_;
+    std::vector<engine::PicturePtr> decoded_;
 };
 
 // A push client driven by the test: it delivers tokens and messages when told to, and

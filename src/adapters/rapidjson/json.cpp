@@ -14,9 +14,14 @@
 
 #include <vector>
 
-namespace housie::platform::json {
+namespace housie::json {
 
 namespace {
+
+using platform::json::AppendQuoted;
+using platform::json::Kind;
+using platform::json::Member;
+using platform::json::Value;
 
 constexpr std::size_t kMaxDepth = 512;
 
@@ -234,6 +239,10 @@ void WriteTo(std::string& out, const Value& v) {
 
 }  // namespace
 
+}  // namespace housie::json
+
+namespace housie::platform::json {
+
 const Value* Value::Find(std::string_view key) const {
     for (const auto& [name, value] : members) {
         if (name == key) {
@@ -244,8 +253,8 @@ const Value* Value::Find(std::string_view key) const {
 }
 
 Result<Value> Parse(std::string_view text) {
-    const Prepared prepared = Prepare(text);
-    TreeBuilder builder(prepared.numbers);
+    const housie::json::Prepared prepared = housie::json::Prepare(text);
+    housie::json::TreeBuilder builder(prepared.numbers);
     rapidjson::Reader reader;
     rapidjson::MemoryStream stream(prepared.text.data(), prepared.text.size());
     constexpr unsigned kFlags =
@@ -269,7 +278,7 @@ Result<Value> Parse(std::string_view text) {
 
 std::string Write(const Value& value) {
     std::string out;
-    WriteTo(out, value);
+    housie::json::WriteTo(out, value);
     return out;
 }
 

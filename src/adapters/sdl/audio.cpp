@@ -52,7 +52,7 @@ class SdlAudio::Source final : public platform::IAudioSource {
             return;
         }
         Mix_HaltChannel(channel_);
-        if (Mix_Chunk* chunk = ChunkOf(clip_)) {
+        if (Mix_Chunk* chunk = sdlmedia::ChunkOf(clip_)) {
             Mix_Volume(channel_, MixVolume(volume_));
             Mix_PlayChannel(channel_, chunk, 0);
         }
@@ -124,7 +124,7 @@ void SdlAudio::ReturnChannel(int channel) {
 }
 
 int SdlAudio::PlayOneShot(const platform::ClipPtr& clip, float volume) {
-    Mix_Chunk* chunk = ChunkOf(clip);
+    Mix_Chunk* chunk = sdlmedia::ChunkOf(clip);
     if (chunk == nullptr || !Open()) {
         return -1;
     }
@@ -150,7 +150,7 @@ platform::ClipPtr SdlAudio::LoadClip(std::string_view assetName) {
             const std::string path = assetsDir_ + "/audio/" + std::string(assetName) + extension;
             std::error_code ec;
             if (std::filesystem::is_regular_file(path, ec)) {
-                clip = MakeClip(std::string(assetName), Mix_LoadWAV(path.c_str()));
+                clip = sdlmedia::MakeClip(std::string(assetName), Mix_LoadWAV(path.c_str()));
                 if (!clip) {
                     log_.Write("Audio: cannot decode ", path + ": " + Mix_GetError());
                 }

@@ -15,11 +15,11 @@ constexpr float kInputTextSize = 44;
 constexpr float kCaretWidth = 4;
 constexpr float kToggleStroke = 5;
 
-constexpr platform::Color kInk = platform::Color::Hex(0x212121);
+constexpr engine::Color kInk = engine::Color::Hex(0x212121);
 constexpr SDL_Color kBoxFill{255, 255, 255, 255};
 constexpr SDL_Color kBoxEdge{0x42, 0x42, 0x42, 255};
 constexpr SDL_Color kCheck{0x2E, 0x7D, 0x32, 255};
-constexpr platform::Micros kBlinkHalfPeriod{530000};
+constexpr engine::Micros kBlinkHalfPeriod{530000};
 
 int PixelSize(float canvasSize, const Viewport& viewport) {
     return std::max(1, static_cast<int>(std::lround(viewport.Length(canvasSize))));
@@ -27,18 +27,18 @@ int PixelSize(float canvasSize, const Viewport& viewport) {
 
 }  // namespace
 
-void ControlDrawer::DrawInput(const platform::InputPart& input, const platform::TextPart* style,
+void ControlDrawer::DrawInput(const engine::InputPart& input, const engine::TextPart* style,
                               const SDL_FRect& box, const Viewport& viewport, Focus focus,
-                              platform::Micros now) {
+                              engine::Micros now) {
     const float size =
         style != nullptr ? style->size : std::min(kInputTextSize, box.h / viewport.scale * 0.45F);
-    const platform::Color ink = style != nullptr ? style->color : kInk;
+    const engine::Color ink = style != nullptr ? style->color : kInk;
     const std::string_view font =
         style != nullptr ? std::string_view(style->font) : std::string_view{};
     const float pad = viewport.Length(kInputPadding);
     const SDL_FRect inner{box.x + pad, box.y, std::max(0.0F, box.w - 2 * pad), box.h};
 
-    TextStyle look{font, PixelSize(size, viewport), ToSdl(ink), platform::TextAlign::Left};
+    TextStyle look{font, PixelSize(size, viewport), ToSdl(ink), engine::TextAlign::Left};
     float end = inner.x;
     if (!input.text.empty()) {
         end = text_.DrawLine(input.text, look, inner);
@@ -54,7 +54,7 @@ void ControlDrawer::DrawInput(const platform::InputPart& input, const platform::
     }
 }
 
-void ControlDrawer::DrawToggle(const platform::TogglePart& toggle, const SDL_FRect& box,
+void ControlDrawer::DrawToggle(const engine::TogglePart& toggle, const SDL_FRect& box,
                                const Viewport& viewport) {
     const float side = std::min(box.w, box.h) * 0.75F;
     const SDL_FRect square{box.x, box.y + (box.h - side) / 2, side, side};

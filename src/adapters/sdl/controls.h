@@ -19,10 +19,9 @@ class ControlDrawer {
 
     // `style` is the widget's own label, whose font, size and colour the input's text takes
     // (null: the default look).
-    void DrawInput(const platform::InputPart& input, const platform::TextPart* style,
-                   const SDL_FRect& box, const Viewport& viewport, Focus focus,
-                   platform::Micros now);
-    void DrawToggle(const platform::TogglePart& toggle, const SDL_FRect& box,
+    void DrawInput(const engine::InputPart& input, const engine::TextPart* style,
+                   const SDL_FRect& box, const Viewport& viewport, Focus focus, engine::Micros now);
+    void DrawToggle(const engine::TogglePart& toggle, const SDL_FRect& box,
                     const Viewport& viewport);
 
   private:

@@ -82,7 +82,7 @@ const ImageDrawer::Texture* ImageDrawer::Asset(const std::string& name) {
     return assets_.emplace(name, std::move(loaded)).first->second.get();
 }
 
-const ImageDrawer::Texture* ImageDrawer::FromDownload(const platform::PicturePtr& picture) {
+const ImageDrawer::Texture* ImageDrawer::FromDownload(const engine::PicturePtr& picture) {
     auto it = downloads_.find(picture.get());
     if (it != downloads_.end() && it->second.picture.lock() == picture) {
         return it->second.texture.texture ? &it->second.texture : nullptr;
@@ -106,7 +106,7 @@ const ImageDrawer::Texture* ImageDrawer::FromDownload(const platform::PicturePtr
     return stored.texture.texture ? &stored.texture : nullptr;
 }
 
-void ImageDrawer::Draw(const platform::ImagePart& image, const platform::Color& tint,
+void ImageDrawer::Draw(const engine::ImagePart& image, const engine::Color& tint,
                        const SDL_FRect& box, const Viewport& viewport, double angle) {
     const SDL_Color color = ToSdl(tint);
     if (color.a == 0 || box.w <= 0 || box.h <= 0) {

@@ -32,7 +32,7 @@ class ImageDrawer {
 
     // Draws `image` over `box` (output pixels) tinted with `tint`, turned by `angle` degrees
     // clockwise about its centre (pictures without slices only).
-    void Draw(const platform::ImagePart& image, const platform::Color& tint, const SDL_FRect& box,
+    void Draw(const engine::ImagePart& image, const engine::Color& tint, const SDL_FRect& box,
               const Viewport& viewport, double angle = 0);
     // Forgets downloaded pictures that are gone; call once per frame.
     void EndFrame();
@@ -45,7 +45,7 @@ class ImageDrawer {
         Slices slices;
     };
     struct Downloaded {
-        std::weak_ptr<const platform::Picture> picture;
+        std::weak_ptr<const engine::Picture> picture;
         Texture texture;
     };
 
@@ -53,7 +53,7 @@ class ImageDrawer {
     void LoadSlices();
     // The picture of the asset `name`; null when there is none (logged once).
     const Texture* Asset(const std::string& name);
-    const Texture* FromDownload(const platform::PicturePtr& picture);
+    const Texture* FromDownload(const engine::PicturePtr& picture);
     void Copy(const Texture& t, SDL_Color tint, const SDL_FRect& box, bool preserveAspect,
               const Viewport& viewport, double angle);
 
@@ -62,7 +62,7 @@ class ImageDrawer {
     platform::ILog& log_;
     std::map<std::string, Slices, std::less<>> slices_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> assets_;  // null: missing
-    std::map<const platform::Picture*, Downloaded> downloads_;
+    std::map<const engine::Picture*, Downloaded> downloads_;
 };
 
 }  // namespace housie::sdl

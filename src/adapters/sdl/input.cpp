@@ -5,7 +5,7 @@ namespace housie::sdl {
 namespace {
 
 void AddPress(engine::FrameInput& input, engine::Press p) {
-    if (p.x >= 0 && p.y >= 0 && p.x < platform::kCanvasWidth && p.y < platform::kCanvasHeight) {
+    if (p.x >= 0 && p.y >= 0 && p.x < engine::kCanvasWidth && p.y < engine::kCanvasHeight) {
         input.Tap(p);
     }
 }

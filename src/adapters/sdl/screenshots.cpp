@@ -13,7 +13,7 @@ namespace housie::sdl {
 
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 // Shots waiting beyond this many are dropped (only the periodic ones): the drawing thread
 // is behind, and a backlog would only grow.
@@ -31,7 +31,7 @@ std::string FileSafe(const std::string& name) {
 }
 
 // A PNG file as a picture, or null.
-platform::PicturePtr LoadPicture(const std::string& path) {
+engine::PicturePtr LoadPicture(const std::string& path) {
     SurfacePtr loaded(IMG_Load(path.c_str()));
     if (!loaded) {
         return nullptr;
@@ -40,7 +40,7 @@ platform::PicturePtr LoadPicture(const std::string& path) {
     if (!rgba) {
         return nullptr;
     }
-    auto picture = std::make_shared<platform::Picture>();
+    auto picture = std::make_shared<engine::Picture>();
     picture->name = path;
     picture->width = rgba->w;
     picture->height = rgba->h;
@@ -56,23 +56,23 @@ platform::PicturePtr LoadPicture(const std::string& path) {
     return picture;
 }
 
-Widget& Label(Widget& parent, std::string name, platform::Rect at, std::string text, float size,
-              platform::TextAlign align = platform::TextAlign::Center) {
+Widget& Label(Widget& parent, std::string name, engine::Rect at, std::string text, float size,
+              engine::TextAlign align = engine::TextAlign::Center) {
     Widget& label = parent.Add(std::move(name), {0, 0, 0, 0, at.x, at.y, at.x + at.w, at.y + at.h});
-    label.text = platform::TextPart{.text = std::move(text),
-                                    .color = platform::Color::Hex(0xF2F2F2),
-                                    .size = size,
-                                    .align = align};
+    label.text = engine::TextPart{.text = std::move(text),
+                                  .color = engine::Color::Hex(0xF2F2F2),
+                                  .size = size,
+                                  .align = align};
     return label;
 }
 
 // The sheet as a widget tree on the 1080 x 1920 canvas: three key screens a row, two rows,
 // each with its name under it, the caption's lines below.
 std::unique_ptr<Widget> SheetTree(
-    const std::vector<std::pair<std::string, platform::PicturePtr>>& tiles,
-    const std::string& title, const std::string& caption) {
+    const std::vector<std::pair<std::string, engine::PicturePtr>>& tiles, const std::string& title,
+    const std::string& caption) {
     auto root = std::make_unique<Widget>("ContactSheet");
-    root->image = platform::ImagePart{.color = platform::Color::Hex(0x1E1E28)};
+    root->image = engine::ImagePart{.color = engine::Color::Hex(0x1E1E28)};
     Label(*root, "Title", {20, 15, 1040, 80}, title, 48);
     constexpr float kTileW = 340;
     constexpr float kTileH = 604;
@@ -81,10 +81,10 @@ std::unique_ptr<Widget> SheetTree(
         const float y = 110 + (i < 3 ? 0.0F : kTileH + 80);
         Widget& tile =
             root->Add("Tile" + std::to_string(i), {0, 0, 0, 0, x, y, x + kTileW, y + kTileH});
-        tile.image = platform::ImagePart{.texture = tiles[i].second,
-                                         .color = tiles[i].second ? platform::Color::Hex(0xFFFFFF)
-                                                                  : platform::Color::Hex(0x44444F),
-                                         .preserveAspect = true};
+        tile.image = engine::ImagePart{
+            .texture = tiles[i].second,
+            .color = tiles[i].second ? engine::Color::Hex(0xFFFFFF) : engine::Color::Hex(0x44444F),
+            .preserveAspect = true};
         Label(*root, "Name" + std::to_string(i), {x, y + kTileH + 8, kTileW, 56},
               tiles[i].second ? tiles[i].first : tiles[i].first + " (not reached)", 36);
     }
@@ -93,7 +93,7 @@ std::unique_ptr<Widget> SheetTree(
     float y = 110 + 2 * (kTileH + 80) + 10;
     for (int n = 0; std::getline(lines, line) && y < 1860; ++n, y += 50) {
         Label(*root, "Caption" + std::to_string(n), {60, y, 960, 46}, line, 34,
-              platform::TextAlign::Left);
+              engine::TextAlign::Left);
     }
     return root;
 }
@@ -132,12 +132,12 @@ SoftwareScreenshots::~SoftwareScreenshots() {
     }
 }
 
-void SoftwareScreenshots::Render(const platform::Widget& root, const platform::FrameTime& time) {
+void SoftwareScreenshots::Render(const engine::Widget& root, const engine::FrameTime& time) {
     if (!enabled_ || failed_.load()) {
         return;
     }
     const bool sceneLoaded = &root != lastRoot_ || root.Name() != lastScene_;
-    const bool due = time.now - lastShot_ >= platform::ToMicros(options_.everySeconds);
+    const bool due = time.now - lastShot_ >= engine::ToMicros(options_.everySeconds);
     if (sceneLoaded || due || !pendingKey_.empty()) {
         lastRoot_ = &root;
         lastScene_ = root.Name();
@@ -150,7 +150,7 @@ void SoftwareScreenshots::MarkKeyScreen(std::string key) {
     pendingKey_ = std::move(key);
 }
 
-void SoftwareScreenshots::Shoot(const platform::Widget& root, const platform::FrameTime& time,
+void SoftwareScreenshots::Shoot(const engine::Widget& root, const engine::FrameTime& time,
                                 std::string key, bool fresh) {
     char seq[16];
     std::snprintf(seq, sizeof seq, "%04d", queued_ + 1);
@@ -267,7 +267,7 @@ platform::Result<std::string> SoftwareScreenshots::WriteContactSheet(
     auto result = done.get_future();
     Job job;
     job.special = [&] {
-        std::vector<std::pair<std::string, platform::PicturePtr>> tiles;
+        std::vector<std::pair<std::string, engine::PicturePtr>> tiles;
         for (const std::string& key : keys) {
             const auto it = paths.find(key);
             tiles.emplace_back(key, it != paths.end() ? LoadPicture(it->second) : nullptr);

@@ -34,7 +34,7 @@ struct ScreenshotOptions {
 
 class SoftwareScreenshots final : public engine::IRenderer {
   public:
-    using FocusSource = std::function<const platform::Widget*()>;
+    using FocusSource = std::function<const engine::Widget*()>;
 
     // `focused` tells which input has the caret (may be empty).
     SoftwareScreenshots(ScreenshotOptions options, const std::string& assetsDir,
@@ -44,7 +44,7 @@ class SoftwareScreenshots final : public engine::IRenderer {
     SoftwareScreenshots(const SoftwareScreenshots&) = delete;
     SoftwareScreenshots& operator=(const SoftwareScreenshots&) = delete;
 
-    void Render(const platform::Widget& root, const platform::FrameTime& time) override;
+    void Render(const engine::Widget& root, const engine::FrameTime& time) override;
     // The next frame is shot too and kept as the key screen `key` (for the contact sheet).
     void MarkKeyScreen(std::string key);
     // Returns once every shot queued so far is written (or has failed).
@@ -64,7 +64,7 @@ class SoftwareScreenshots final : public engine::IRenderer {
   private:
     struct Job {
         TreeCopy tree;
-        platform::Micros now{0};
+        engine::Micros now{0};
         std::string path;
         std::string key;
         // Set for the contact sheet instead of a frame.
@@ -73,7 +73,7 @@ class SoftwareScreenshots final : public engine::IRenderer {
 
     void Work(std::promise<std::string>* started);
     // `fresh`: the first frame of a scene, never dropped.
-    void Shoot(const platform::Widget& root, const platform::FrameTime& time, std::string key,
+    void Shoot(const engine::Widget& root, const engine::FrameTime& time, std::string key,
                bool fresh);
     void Enqueue(Job job);
 
@@ -82,9 +82,9 @@ class SoftwareScreenshots final : public engine::IRenderer {
     FocusSource focused_;
     std::string assetsDir_;
     bool enabled_ = true;
-    const platform::Widget* lastRoot_ = nullptr;
+    const engine::Widget* lastRoot_ = nullptr;
     std::string lastScene_;
-    platform::Micros lastShot_{0};
+    engine::Micros lastShot_{0};
     int queued_ = 0;
     std::string pendingKey_;
 

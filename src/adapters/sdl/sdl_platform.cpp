@@ -65,7 +65,7 @@ void SdlPlatform::Attach(engine::Engine& engine) {
     engine.SetRenderer(this);
 }
 
-const platform::Widget* SdlPlatform::Focused() const {
+const engine::Widget* SdlPlatform::Focused() const {
     return engine_ != nullptr ? engine_->Focused() : nullptr;
 }
 
@@ -81,7 +81,7 @@ bool SdlPlatform::PumpEvents(engine::FrameInput& input) {
     return !QuitRequested();
 }
 
-void SdlPlatform::Render(const platform::Widget& root, const platform::FrameTime& time) {
+void SdlPlatform::Render(const engine::Widget& root, const engine::FrameTime& time) {
     if (window_) {
         window_->Render(root, time);
     }

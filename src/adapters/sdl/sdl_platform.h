@@ -58,7 +58,7 @@ class SdlPlatform final : private engine::IRenderer {
 
     platform::IAudio& Audio() { return *audio_; }
     platform::IDevice& Device() { return device_; }
-    platform::IPictureDecoder& Pictures() { return pictures_; }
+    engine::IPictureDecoder& Pictures() { return pictures_; }
     // Screenshots written so far (0 without a folder).
     int Screenshots() const { return screenshots_ ? screenshots_->Written() : 0; }
     // The screenshots, or null without a folder.
@@ -68,8 +68,8 @@ class SdlPlatform final : private engine::IRenderer {
 
   private:
     SdlPlatform(const PlatformOptions& options, platform::ILog& log);
-    void Render(const platform::Widget& root, const platform::FrameTime& time) override;
-    const platform::Widget* Focused() const;
+    void Render(const engine::Widget& root, const engine::FrameTime& time) override;
+    const engine::Widget* Focused() const;
 
     // Starts SDL for the other members and quits it after them.
     struct Session {

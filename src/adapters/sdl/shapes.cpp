@@ -54,7 +54,7 @@ void Submit(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& v) {
 
 }  // namespace
 
-SDL_Color ToSdl(const platform::Color& c) {
+SDL_Color ToSdl(const engine::Color& c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 

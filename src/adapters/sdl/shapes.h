@@ -7,7 +7,7 @@
 
 namespace housie::sdl {
 
-SDL_Color ToSdl(const platform::Color& c);
+SDL_Color ToSdl(const engine::Color& c);
 
 void FillRect(SDL_Renderer* renderer, const SDL_FRect& r, SDL_Color color);
 // A rectangle with quarter-circle corners of `radius` (clamped to half the shorter side).

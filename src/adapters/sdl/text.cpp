@@ -15,13 +15,13 @@ constexpr std::uint64_t kKeepFrames = 120;
 // The smallest a label is drawn to fit its box, as a share of its size.
 constexpr float kSmallestFit = 0.6F;
 
-int WrapAlign(platform::TextAlign align) {
+int WrapAlign(engine::TextAlign align) {
     switch (align) {
-        case platform::TextAlign::Left:
+        case engine::TextAlign::Left:
             return TTF_WRAPPED_ALIGN_LEFT;
-        case platform::TextAlign::Right:
+        case engine::TextAlign::Right:
             return TTF_WRAPPED_ALIGN_RIGHT;
-        case platform::TextAlign::Center:
+        case engine::TextAlign::Center:
             break;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
@@ -151,9 +151,9 @@ void TextDrawer::DrawLabel(std::string_view text, const TextStyle& style, const 
     }
     const int shownHeight = std::min(r->height, height);
     float x = box.x;
-    if (style.align == platform::TextAlign::Center) {
+    if (style.align == engine::TextAlign::Center) {
         x += (box.w - static_cast<float>(r->width)) / 2;
-    } else if (style.align == platform::TextAlign::Right) {
+    } else if (style.align == engine::TextAlign::Right) {
         x += box.w - static_cast<float>(r->width);
     }
     const float y = box.y + (box.h - static_cast<float>(shownHeight)) / 2;

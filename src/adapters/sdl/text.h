@@ -25,7 +25,7 @@ struct TextStyle {
     std::string_view font;
     int pixelSize = 0;
     SDL_Color color{0, 0, 0, 255};
-    platform::TextAlign align = platform::TextAlign::Center;
+    engine::TextAlign align = engine::TextAlign::Center;
 };
 
 class TextDrawer {

@@ -12,8 +12,8 @@ namespace {
 // A button that cannot be pressed is drawn washed out: mostly grey and half see-through, so
 // it reads as switched off next to an enabled one of the same colour, while the label on it
 // stays readable. A dimmed one keeps its colour, a little darker and see-through.
-platform::Color Off(const platform::Color& c, platform::OffLook look) {
-    if (look == platform::OffLook::Dimmed) {
+engine::Color Off(const engine::Color& c, engine::OffLook look) {
+    if (look == engine::OffLook::Dimmed) {
         return {c.r * 0.85F, c.g * 0.85F, c.b * 0.85F, c.a * 0.75F};
     }
     constexpr float kGrey = 0.8F;  // share of the colour's own grey
@@ -24,7 +24,7 @@ platform::Color Off(const platform::Color& c, platform::OffLook look) {
 }
 
 // A spinner turns once a second.
-double SpinAngle(platform::Micros now) {
+double SpinAngle(engine::Micros now) {
     constexpr std::int64_t kTurn = 1000000;
     return 360.0 * static_cast<double>(now.count() % kTurn) / static_cast<double>(kTurn);
 }
@@ -44,7 +44,7 @@ TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir,
       images_(renderer, assetsDir, log),
       controls_(renderer, text_) {}
 
-void TreeRenderer::Draw(const platform::Widget& root, const FrameView& view) {
+void TreeRenderer::Draw(const engine::Widget& root, const FrameView& view) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -56,22 +56,22 @@ void TreeRenderer::Draw(const platform::Widget& root, const FrameView& view) {
     // Nothing is drawn over the bars beside the canvas.
     const SDL_Rect canvas{static_cast<int>(std::lround(viewport_.x)),
                           static_cast<int>(std::lround(viewport_.y)),
-                          static_cast<int>(std::lround(platform::kCanvasWidth * viewport_.scale)),
-                          static_cast<int>(std::lround(platform::kCanvasHeight * viewport_.scale))};
+                          static_cast<int>(std::lround(engine::kCanvasWidth * viewport_.scale)),
+                          static_cast<int>(std::lround(engine::kCanvasHeight * viewport_.scale))};
     SDL_RenderSetClipRect(renderer_, &canvas);
-    DrawWidget(root, {0, 0, platform::kCanvasWidth, platform::kCanvasHeight});
+    DrawWidget(root, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();
     images_.EndFrame();
 }
 
-void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& parent) {
+void TreeRenderer::DrawWidget(const engine::Widget& w, const engine::Rect& parent) {
     if (!w.ActiveSelf()) {
         return;
     }
-    platform::Rect rect = w.layout.Resolve(parent);
+    engine::Rect rect = w.layout.Resolve(parent);
     if (w.button) {
-        rect.x += platform::RefusalShake(*w.button, view_.now);
+        rect.x += engine::RefusalShake(*w.button, view_.now);
     }
     const SDL_FRect box = viewport_.ToOutput(rect);
     if (w.image) {
@@ -107,7 +107,7 @@ namespace housie::sdl {
 
 // A viewport's children are clipped to its box; when they reach past it, a thin bar on its
 // right edge shows how much lies above and below.
-void TreeRenderer::DrawViewport(const platform::Widget& w, const platform::Rect& rect,
+void TreeRenderer::DrawViewport(const engine::Widget& w, const engine::Rect& rect,
                                 const SDL_FRect& box) {
     SDL_Rect outer;
     SDL_RenderGetClipRect(renderer_, &outer);
@@ -120,7 +120,7 @@ void TreeRenderer::DrawViewport(const platform::Widget& w, const platform::Rect&
         return;  // nothing of it is on the canvas
     }
     SDL_RenderSetClipRect(renderer_, &clip);
-    const platform::Rect area = w.ChildArea(rect);
+    const engine::Rect area = w.ChildArea(rect);
     for (std::size_t i = 0; i < w.ChildCount(); ++i) {
         DrawWidget(*w.Child(i), area);
     }

@@ -23,8 +23,8 @@
 namespace housie::sdl {
 
 struct FrameView {
-    const platform::Widget* focused = nullptr;  // the input that takes typing
-    platform::Micros now{0};
+    const engine::Widget* focused = nullptr;  // the input that takes typing
+    engine::Micros now{0};
 };
 
 // Held around every Draw when two threads draw (the window, and the screenshots on their own
@@ -38,13 +38,13 @@ class TreeRenderer {
     TreeRenderer(SDL_Renderer* renderer, const std::string& assetsDir, platform::ILog& log);
 
     // Clears the output and draws the tree rooted at `root` on the canvas fitted to it.
-    void Draw(const platform::Widget& root, const FrameView& view);
+    void Draw(const engine::Widget& root, const FrameView& view);
 
     const TextDrawer& Text() const { return text_; }
 
   private:
-    void DrawWidget(const platform::Widget& w, const platform::Rect& parent);
-    void DrawViewport(const platform::Widget& w, const platform::Rect& rect, const SDL_FRect& box);
+    void DrawWidget(const engine::Widget& w, const engine::Rect& parent);
+    void DrawViewport(const engine::Widget& w, const engine::Rect& rect, const SDL_FRect& box);
 
     SDL_Renderer* renderer_;
     FontLibrary fonts_;

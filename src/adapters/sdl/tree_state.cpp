@@ -6,10 +6,10 @@ namespace housie::sdl {
 
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 // The caret's half period in the input drawer.
-constexpr platform::Micros kBlinkHalfPeriod{530000};
+constexpr engine::Micros kBlinkHalfPeriod{530000};
 
 class Hasher {
   public:
@@ -32,7 +32,7 @@ class Hasher {
         Value(s.size());
         Bytes(s.data(), s.size());
     }
-    void Colour(const platform::Color& c) {
+    void Colour(const engine::Color& c) {
         const float rgba[4] = {c.r, c.g, c.b, c.a};
         Bytes(rgba, sizeof rgba);
     }
@@ -44,13 +44,13 @@ class Hasher {
 
 // `now` matters only where something moves with time: a turning spinner, a shaking button and
 // the caret (whose phase the caller adds when `caret` comes back true).
-void HashWidget(Hasher& h, const Widget& w, const Widget* focused, platform::Micros now,
+void HashWidget(Hasher& h, const Widget& w, const Widget* focused, engine::Micros now,
                 bool& caret) {
     if (!w.ActiveSelf()) {
         h.Value('-');
         return;
     }
-    const platform::Layout& l = w.layout;
+    const engine::Layout& l = w.layout;
     const float edges[8] = {l.minX, l.minY, l.maxX, l.maxY, l.left, l.top, l.right, l.bottom};
     h.Bytes(edges, sizeof edges);
     if (w.image) {
@@ -75,7 +75,7 @@ void HashWidget(Hasher& h, const Widget& w, const Widget* focused, platform::Mic
     if (w.button) {
         h.Value(w.button->interactable ? 'B' : 'b');
         h.Value(w.button->offLook);
-        h.Value(platform::RefusalShake(*w.button, now));
+        h.Value(engine::RefusalShake(*w.button, now));
     }
     if (w.input) {
         h.Value('n');
@@ -111,14 +111,14 @@ void CopyChildren(const Widget& from, Widget& to, const Widget* focused, TreeCop
         copy.image = child.image;
         copy.text = child.text;
         if (child.button) {
-            copy.button = platform::ButtonPart{.interactable = child.button->interactable,
-                                               .offLook = child.button->offLook,
-                                               .refusedAt = child.button->refusedAt};
+            copy.button = engine::ButtonPart{.interactable = child.button->interactable,
+                                             .offLook = child.button->offLook,
+                                             .refusedAt = child.button->refusedAt};
         }
         copy.input = child.input;
         copy.scroll = child.scroll;
         if (child.toggle) {
-            copy.toggle = platform::TogglePart{.on = child.toggle->on};
+            copy.toggle = engine::TogglePart{.on = child.toggle->on};
         }
         if (&child == focused) {
             out.focused = &copy;
@@ -129,7 +129,7 @@ void CopyChildren(const Widget& from, Widget& to, const Widget* focused, TreeCop
 
 }  // namespace
 
-std::uint64_t Fingerprint(const Widget& root, const Widget* focused, platform::Micros now) {
+std::uint64_t Fingerprint(const Widget& root, const Widget* focused, engine::Micros now) {
     Hasher h;
     h.Address(&root);
     bool caret = false;

@@ -13,15 +13,15 @@ namespace housie::sdl {
 
 // A hash of everything the tree renderer reads from the widgets on show, and of the caret's
 // blink phase while an input has the focus.
-std::uint64_t Fingerprint(const platform::Widget& root, const platform::Widget* focused,
-                          platform::Micros now);
+std::uint64_t Fingerprint(const engine::Widget& root, const engine::Widget* focused,
+                          engine::Micros now);
 
 struct TreeCopy {
-    std::unique_ptr<platform::Widget> root;
-    const platform::Widget* focused = nullptr;  // the copy of the focused input, if on show
+    std::unique_ptr<engine::Widget> root;
+    const engine::Widget* focused = nullptr;  // the copy of the focused input, if on show
 };
 
 // The widgets on show under `root` with their drawn parts; no handlers, nothing hidden.
-TreeCopy CopyForDrawing(const platform::Widget& root, const platform::Widget* focused);
+TreeCopy CopyForDrawing(const engine::Widget& root, const engine::Widget* focused);
 
 }  // namespace housie::sdl

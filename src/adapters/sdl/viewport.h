@@ -17,13 +17,13 @@ struct Viewport {
     float y = 0;  // output pixels above the canvas
 
     static Viewport Fit(int outputWidth, int outputHeight) {
-        const float s = std::min(static_cast<float>(outputWidth) / platform::kCanvasWidth,
-                                 static_cast<float>(outputHeight) / platform::kCanvasHeight);
-        return {s, (static_cast<float>(outputWidth) - platform::kCanvasWidth * s) / 2,
-                (static_cast<float>(outputHeight) - platform::kCanvasHeight * s) / 2};
+        const float s = std::min(static_cast<float>(outputWidth) / engine::kCanvasWidth,
+                                 static_cast<float>(outputHeight) / engine::kCanvasHeight);
+        return {s, (static_cast<float>(outputWidth) - engine::kCanvasWidth * s) / 2,
+                (static_cast<float>(outputHeight) - engine::kCanvasHeight * s) / 2};
     }
 
-    SDL_FRect ToOutput(const platform::Rect& r) const {
+    SDL_FRect ToOutput(const engine::Rect& r) const {
         return {x + r.x * scale, y + r.y * scale, r.w * scale, r.h * scale};
     }
     float Length(float canvasLength) const { return canvasLength * scale; }

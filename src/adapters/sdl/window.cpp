@@ -10,7 +10,7 @@ namespace {
 
 // Half the canvas, or what fits in nine tenths of the screen's height.
 void DefaultSize(int& width, int& height) {
-    height = static_cast<int>(platform::kCanvasHeight / 2);
+    height = static_cast<int>(engine::kCanvasHeight / 2);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
         height = std::min(height, usable.h * 9 / 10);
@@ -73,8 +73,8 @@ int SdlWindow::WatchWindowEvents(void* self, SDL_Event* event) {
     return 1;
 }
 
-void SdlWindow::Render(const platform::Widget& root, const platform::FrameTime& time) {
-    const platform::Widget* focused = focused_ ? focused_() : nullptr;
+void SdlWindow::Render(const engine::Widget& root, const engine::FrameTime& time) {
+    const engine::Widget* focused = focused_ ? focused_() : nullptr;
     const std::uint64_t now = Fingerprint(root, focused, time.now);
     if (now == shown_ && !stale_) {
         return;

@@ -29,7 +29,7 @@ struct WindowOptions {
 
 class SdlWindow final : public engine::IRenderer {
   public:
-    using FocusSource = std::function<const platform::Widget*()>;
+    using FocusSource = std::function<const engine::Widget*()>;
 
     static platform::Result<std::unique_ptr<SdlWindow>> Open(const WindowOptions& options,
                                                              const std::string& assetsDir,
@@ -38,7 +38,7 @@ class SdlWindow final : public engine::IRenderer {
     ~SdlWindow() override;
 
     // Draws the tree and shows it, when it changed since the last frame shown.
-    void Render(const platform::Widget& root, const platform::FrameTime& time) override;
+    void Render(const engine::Widget& root, const engine::FrameTime& time) override;
     // Frames drawn so far (skipped ones not counted).
     long FramesDrawn() const { return drawn_; }
     // The window and its renderer's sizes now, for placing presses on the canvas.

@@ -62,7 +62,7 @@ platform::ClipPtr TryDecodeClip(std::string_view name, std::string_view bytes, s
     if (chunk == nullptr) {
         return refuse(Mix_GetError());
     }
-    return sdl::MakeClip(std::string(name), chunk);
+    return sdlmedia::MakeClip(std::string(name), chunk);
 }
 
 }  // namespace housie::sdlmedia

@@ -8,7 +8,7 @@
 
 namespace housie::sdlmedia {
 
-// The clip in `bytes` as an sdl::SdlClip, or null (with the reason in `why`, when given) when
+// The clip in `bytes` as an sdlmedia::SdlClip, or null (with the reason in `why`, when given) when
 // the file or its playing time is over budget (media_limits.h, judged before decoding),
 // SDL2_mixer cannot decode it or no mixer is open (see MixerSession).
 platform::ClipPtr TryDecodeClip(std::string_view name, std::string_view bytes, std::string* why);

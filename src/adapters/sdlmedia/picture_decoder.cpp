@@ -24,18 +24,17 @@ SdlPictureDecoder::SdlPictureDecoder(platform::ILog* log) : log_(log) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-platform::PicturePtr SdlPictureDecoder::DecodePicture(std::string_view name,
-                                                      std::string_view bytes) {
+engine::PicturePtr SdlPictureDecoder::DecodePicture(std::string_view name, std::string_view bytes) {
     std::string why;
-    platform::PicturePtr picture = sdlmedia::TryDecodePicture(name, bytes, &why);
+    engine::PicturePtr picture = sdlmedia::TryDecodePicture(name, bytes, &why);
     if (!picture && log_ != nullptr) {
         log_->Write("Pictures: refused ", std::string(name) + ": " + why);
     }
     return picture;
 }
 
-platform::PicturePtr TryDecodePicture(std::string_view name, std::string_view bytes,
-                                      std::string* why) {
+engine::PicturePtr TryDecodePicture(std::string_view name, std::string_view bytes,
+                                    std::string* why) {
     auto refuse = [&](std::string reason) {
         if (why != nullptr) {
             *why = std::move(reason);
@@ -68,7 +67,7 @@ platform::PicturePtr TryDecodePicture(std::string_view name, std::string_view by
     if (!rgba) {
         return refuse(SDL_GetError());
     }
-    auto picture = std::make_shared<platform::Picture>();
+    auto picture = std::make_shared<engine::Picture>();
     picture->name = std::string(name);
     picture->width = rgba->w;
     picture->height = rgba->h;

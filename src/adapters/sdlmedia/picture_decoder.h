@@ -13,20 +13,20 @@ namespace housie::sdlmedia {
 // The picture in `bytes`, or null (with the reason in `why`, when given) when it is no PNG or
 // JPEG, is over the pixel budget (media_limits.h, judged from the header before decoding) or
 // SDL2_image cannot read it.
-platform::PicturePtr TryDecodePicture(std::string_view name, std::string_view bytes,
-                                      std::string* why);
+engine::PicturePtr TryDecodePicture(std::string_view name, std::string_view bytes,
+                                    std::string* why);
 // The same without the reason.
-inline platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) {
+inline engine::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) {
     return TryDecodePicture(name, bytes, nullptr);
 }
 
-class SdlPictureDecoder final : public platform::IPictureDecoder {
+class SdlPictureDecoder final : public engine::IPictureDecoder {
   public:
     // Loads the PNG and JPEG decoders up front; they stay loaded for the process. A refused
     // picture gets a line in `log`, when given.
     explicit SdlPictureDecoder(platform::ILog* log = nullptr);
 
-    platform::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override;
+    engine::PicturePtr DecodePicture(std::string_view name, std::string_view bytes) override;
 
   private:
     platform::ILog* log_;

@@ -13,7 +13,7 @@
 
 #include "platform/audio.h"
 
-namespace housie::sdl {
+namespace housie::sdlmedia {
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -62,4 +62,4 @@ inline Mix_Chunk* ChunkOf(const platform::ClipPtr& clip) {
     return sdl != nullptr ? sdl->Chunk() : nullptr;
 }
 
-}  // namespace housie::sdl
+}  // namespace housie::sdlmedia

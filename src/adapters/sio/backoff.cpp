@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 Backoff::Backoff(double minSeconds, double maxSeconds, double randomization)
     : minMs_(std::max(0.0, minSeconds * 1000.0)),
@@ -26,4 +26,4 @@ std::chrono::milliseconds Backoff::Next(double random) {
     return std::chrono::milliseconds(static_cast<long long>(ms));
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 class Backoff {
   public:
@@ -23,4 +23,4 @@ class Backoff {
     int attempts_ = 0;
 };
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

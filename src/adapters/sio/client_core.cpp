@@ -6,14 +6,14 @@
 
 #include "adapters/sio/socketio_packet.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 namespace net = boost::asio;
 
 constexpr std::string_view kLabel = "[socket.io] ";
 
-std::string TrustSetup(net::ssl::context& tls, const SocketOptions& options) {
+std::string TrustSetup(net::ssl::context& tls, const platform::SocketOptions& options) {
     boost::system::error_code ec;
     tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
@@ -40,7 +40,7 @@ std::string Describe(std::string_view event) {
 
 }  // namespace
 
-ClientCore::ClientCore(ILog& log, std::string url, const SocketOptions& options)
+ClientCore::ClientCore(platform::ILog& log, std::string url, const platform::SocketOptions& options)
     : log_(log),
       url_(std::move(url)),
       options_(options),
@@ -81,7 +81,7 @@ void ClientCore::Run() {
     finishedPromise_.set_value();
 }
 
-void ClientCore::On(std::string event, EventHandler handler) {
+void ClientCore::On(std::string event, platform::EventHandler handler) {
     std::lock_guard lock(handlersMutex_);
     auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
     if (handler) {
@@ -93,7 +93,7 @@ void ClientCore::On(std::string event, EventHandler handler) {
     handlersGeneration_.fetch_add(1, std::memory_order_release);
 }
 
-void ClientCore::OnReconnect(std::function<void(Reconnection)> hook) {
+void ClientCore::OnReconnect(std::function<void(platform::Reconnection)> hook) {
     std::lock_guard lock(handlersMutex_);
     auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
     next->reconnect = std::move(hook);
@@ -197,7 +197,8 @@ void ClientCore::SessionConnected(bool recovered) {
     Log(recovered ? "reconnected, session recovered" : "reconnected");
     const auto& hook = CurrentHandlers().reconnect;
     if (hook) {
-        Reconnection how = recovered ? Reconnection::Recovered : Reconnection::NewSession;
+        platform::Reconnection how =
+            recovered ? platform::Reconnection::Recovered : platform::Reconnection::NewSession;
         Invoke([&] { hook(how); }, {});
     }
 }
@@ -211,7 +212,7 @@ void ClientCore::SessionEvent(std::string_view name, std::optional<std::string_v
     if (it == events.end()) {
         return;
     }
-    const EventHandler& handler = it->second;
+    const platform::EventHandler& handler = it->second;
     if (!argument) {
         Invoke([&] { handler(noArgument_); }, name);
         return;
@@ -292,4 +293,4 @@ void ClientCore::Log(std::string_view line) {
     }
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -24,16 +24,16 @@
 #include "platform/log.h"
 #include "platform/socketio.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 struct Handlers {
-    std::map<std::string, EventHandler, std::less<>> events;
-    std::function<void(Reconnection)> reconnect;
+    std::map<std::string, platform::EventHandler, std::less<>> events;
+    std::function<void(platform::Reconnection)> reconnect;
 };
 
 class ClientCore final : public SessionOwner {
   public:
-    ClientCore(ILog& log, std::string url, const SocketOptions& options);
+    ClientCore(platform::ILog& log, std::string url, const platform::SocketOptions& options);
 
     // Runs the I/O context until the socket has ended for good. On the I/O thread.
     void Run();
@@ -41,8 +41,8 @@ class ClientCore final : public SessionOwner {
     std::shared_future<void> finished() const { return finished_; }
 
     // Any thread.
-    void On(std::string event, EventHandler handler);
-    void OnReconnect(std::function<void(Reconnection)> hook);
+    void On(std::string event, platform::EventHandler handler);
+    void OnReconnect(std::function<void(platform::Reconnection)> hook);
     void Emit(std::string_view event, std::string_view text);
     // Stops dispatching; waits up to `wait` for a handler that is running (never from
     // inside one). False when the handler was still running.
@@ -68,9 +68,9 @@ class ClientCore final : public SessionOwner {
     const Handlers& CurrentHandlers();
 
     boost::asio::io_context io_;  // first: destroyed last, after everything it serves
-    ILog& log_;
+    platform::ILog& log_;
     const std::string url_;
-    const SocketOptions options_;
+    const platform::SocketOptions options_;
     std::optional<ServerAddress> address_;
     std::optional<boost::asio::ssl::context> tls_;
     boost::asio::steady_timer reconnectTimer_;
@@ -108,4 +108,4 @@ class ClientCore final : public SessionOwner {
     bool logOpen_ = true;
 };
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

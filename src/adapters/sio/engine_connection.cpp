@@ -4,7 +4,7 @@
 
 #include "adapters/sio/socketio_packet.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 constexpr std::size_t kExcerpt = 80;
@@ -28,8 +28,9 @@ std::string Millis(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-EngineConnection::EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
-                                   Clock::time_point now, RecoveryState& recovery, std::string auth)
+EngineConnection::EngineConnection(platform::EngineIoVersion version, std::string nsp,
+                                   LinkListener& listener, Clock::time_point now,
+                                   RecoveryState& recovery, std::string auth)
     : version_(version),
       nsp_(std::move(nsp)),
       listener_(listener),
@@ -65,7 +66,7 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
             break;
         case EnginePacketType::Ping:
             // Protocol 4: the server pings, we answer; protocol 3 servers never ping.
-            if (version_ == EngineIoVersion::V4) {
+            if (version_ == platform::EngineIoVersion::V4) {
                 pinged_ = true;
                 heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
                 std::string pong = "3";
@@ -76,7 +77,7 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
             }
             break;
         case EnginePacketType::Pong:
-            if (version_ == EngineIoVersion::V3 && awaitingPong_) {
+            if (version_ == platform::EngineIoVersion::V3 && awaitingPong_) {
                 awaitingPong_ = false;
                 heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
                 nextPing_ = now + open_.pingInterval;
@@ -100,7 +101,7 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
         return;
     }
     open_ = std::move(*open);
-    if (version_ == EngineIoVersion::V3) {
+    if (version_ == platform::EngineIoVersion::V3) {
         open_.maxPayload.reset();  // not part of protocol 3
         nextPing_ = now + open_.pingInterval;
     }
@@ -111,7 +112,7 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
                    Millis(open_.pingInterval) + ", ping timeout " + Millis(open_.pingTimeout));
     // A protocol 3 server connects the main namespace by itself; asking again would
     // connect it twice.
-    if (version_ == EngineIoVersion::V3) {
+    if (version_ == platform::EngineIoVersion::V3) {
         if (!auth_.empty()) {
             listener_.Note("protocol 3 has no handshake auth; connecting without it");
         }
@@ -128,7 +129,7 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
 }
 
 void EngineConnection::Renew(Clock::time_point now) {
-    if (version_ == EngineIoVersion::V3) {
+    if (version_ == platform::EngineIoVersion::V3) {
         heartbeatDeadline_ = now + open_.pingInterval + open_.pingTimeout;
     }
 }
@@ -141,7 +142,7 @@ void EngineConnection::OnMessage(std::string_view data) {
     }
     if (packet->nsp != nsp_) {
         // A protocol 3 server connects "/" by itself even when we asked for another one.
-        bool expected = version_ == EngineIoVersion::V3 && packet->nsp == "/" &&
+        bool expected = version_ == platform::EngineIoVersion::V3 && packet->nsp == "/" &&
                         packet->type == SocketPacketType::Connect;
         if (!expected) {
             Drop("packet for another namespace", data);
@@ -160,7 +161,7 @@ void EngineConnection::OnMessage(std::string_view data) {
             End(LinkEnd::ServerDisconnect, "server disconnected the socket");
             break;
         case SocketPacketType::Event:
-            if (state_ == State::AwaitNamespace && version_ == EngineIoVersion::V4) {
+            if (state_ == State::AwaitNamespace && version_ == platform::EngineIoVersion::V4) {
                 // A server restoring a session sends the missed events ahead of its
                 // acknowledgement; they are handled once the namespace is connected.
                 if (early_.size() >= kMaxEarlyEvents) {
@@ -193,7 +194,7 @@ void EngineConnection::OnMessage(std::string_view data) {
 void EngineConnection::OnNamespaceConnect(std::string_view data) {
     state_ = State::Connected;
     bool recovered = false;
-    if (version_ == EngineIoVersion::V4) {
+    if (version_ == platform::EngineIoVersion::V4) {
         if (data.empty()) {
             // Protocol 5 servers always name the socket; a bare acknowledgement comes from a
             // server that connected the namespace by itself, i.e. one speaking protocol 3.
@@ -298,7 +299,7 @@ void EngineConnection::OnTimer(Clock::time_point now) {
             break;
     }
     if (now >= heartbeatDeadline_) {
-        if (version_ == EngineIoVersion::V4) {
+        if (version_ == platform::EngineIoVersion::V4) {
             std::string reason =
                 "ping timeout: no ping within " + Millis(open_.pingInterval + open_.pingTimeout);
             if (!pinged_) {
@@ -313,7 +314,7 @@ void EngineConnection::OnTimer(Clock::time_point now) {
         }
         return;
     }
-    if (version_ == EngineIoVersion::V3 && !awaitingPong_ && now >= nextPing_) {
+    if (version_ == platform::EngineIoVersion::V3 && !awaitingPong_ && now >= nextPing_) {
         awaitingPong_ = true;
         nextPing_ = Clock::time_point::max();
         listener_.SendControl("2");
@@ -335,7 +336,7 @@ Clock::time_point EngineConnection::NextTimer() const {
 }
 
 std::string EngineConnection::ProtocolAdvice() const {
-    if (version_ == EngineIoVersion::V3) {
+    if (version_ == platform::EngineIoVersion::V3) {
         return "if the server is socket.io 3.x or 4.x, set the socket protocol to 4";
     }
     return "if the server is socket.io 2.x, set the socket protocol to 3";
@@ -350,4 +351,4 @@ void EngineConnection::Drop(std::string_view what, std::string_view frame) {
     listener_.Note("dropped " + std::string(what) + ": " + Excerpt(frame));
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

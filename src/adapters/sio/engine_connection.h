@@ -15,7 +15,7 @@
 #include "adapters/sio/socketio_packet.h"
 #include "platform/socketio.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,7 +57,7 @@ class EngineConnection {
 
     // `recovery` is read for the connect packet and kept up to date; `auth` is the text of a
     // JSON object sent with the connect packet (protocol 4 only; empty: none).
-    EngineConnection(EngineIoVersion version, std::string nsp, LinkListener& listener,
+    EngineConnection(platform::EngineIoVersion version, std::string nsp, LinkListener& listener,
                      Clock::time_point now, RecoveryState& recovery, std::string auth = {});
 
     void OnText(Clock::time_point now, std::string_view frame);
@@ -88,7 +88,7 @@ class EngineConnection {
     void End(LinkEnd end, std::string reason);
     void Drop(std::string_view what, std::string_view frame);
 
-    EngineIoVersion version_;
+    platform::EngineIoVersion version_;
     std::string nsp_;
     LinkListener& listener_;
     RecoveryState& recovery_;
@@ -105,4 +105,4 @@ class EngineConnection {
     std::vector<std::string> early_;  // message data of events ahead of the acknowledgement
 };
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -3,7 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 constexpr std::int64_t kMaxIntervalMs = 24LL * 60 * 60 * 1000;
@@ -66,4 +66,4 @@ Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json) {
     return Parsed<OpenHandshake>::Ok(std::move(open));
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -10,7 +10,7 @@
 
 #include "adapters/sio/parsed.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 enum class EnginePacketType : char {
     Open = '0',
@@ -40,4 +40,4 @@ struct OpenHandshake {
 // Reads the JSON data of an open packet. Intervals must be positive and at most a day.
 Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json);
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

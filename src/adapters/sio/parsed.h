@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 template <class T>
 class Parsed {
@@ -27,4 +27,4 @@ class Parsed {
     std::string error_;
 };
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

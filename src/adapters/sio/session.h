@@ -13,7 +13,7 @@
 #include "adapters/sio/url.h"
 #include "platform/socketio.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 class SessionOwner {
   public:
@@ -45,7 +45,8 @@ inline constexpr std::size_t kMaxIncomingMessage = std::size_t{16} << 20;
 
 // `tls` is required for a secure address; it and `recovery` must outlive the session.
 std::shared_ptr<Session> MakeSession(boost::asio::io_context& io, boost::asio::ssl::context* tls,
-                                     const ServerAddress& address, const SocketOptions& options,
-                                     SessionOwner& owner, RecoveryState& recovery);
+                                     const ServerAddress& address,
+                                     const platform::SocketOptions& options, SessionOwner& owner,
+                                     RecoveryState& recovery);
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -9,7 +9,7 @@
 
 #include "adapters/sio/client_core.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 class ThreadCount {
   public:
@@ -41,10 +41,10 @@ namespace {
 constexpr std::chrono::milliseconds kHandlerWait{5};
 constexpr std::chrono::milliseconds kJoinWait{5};
 
-class SocketIoClient final : public ISocket {
+class SocketIoClient final : public platform::ISocket {
   public:
-    SocketIoClient(ILog& log, const std::string& url, const SocketOptions& options,
-                   std::shared_ptr<ThreadCount> threads)
+    SocketIoClient(platform::ILog& log, const std::string& url,
+                   const platform::SocketOptions& options, std::shared_ptr<ThreadCount> threads)
         : core_(std::make_shared<ClientCore>(log, url, options)),
           thread_(Launch(core_, std::move(threads))),
           ioThread_(thread_.get_id()) {}
@@ -57,11 +57,11 @@ class SocketIoClient final : public ISocket {
         }
     }
 
-    void On(std::string event, EventHandler handler) override {
+    void On(std::string event, platform::EventHandler handler) override {
         core_->On(std::move(event), std::move(handler));
     }
 
-    void OnReconnect(std::function<void(Reconnection)> hook) override {
+    void OnReconnect(std::function<void(platform::Reconnection)> hook) override {
         core_->OnReconnect(std::move(hook));
     }
 
@@ -114,16 +114,16 @@ class SocketIoClient final : public ISocket {
 
 }  // namespace
 
-SocketIoFactory::SocketIoFactory(ILog& log)
+SocketIoFactory::SocketIoFactory(platform::ILog& log)
     : log_(log), threads_(std::make_shared<ThreadCount>()) {}
 
 SocketIoFactory::~SocketIoFactory() {
     (void)threads_->WaitForNone(kFinishWait);
 }
 
-std::unique_ptr<ISocket> SocketIoFactory::Connect(const std::string& url,
-                                                  const SocketOptions& options) {
+std::unique_ptr<platform::ISocket> SocketIoFactory::Connect(
+    const std::string& url, const platform::SocketOptions& options) {
     return std::make_unique<SocketIoClient>(log_, url, options, threads_);
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -8,29 +8,29 @@
 #include "platform/log.h"
 #include "platform/socketio.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 // Counts the I/O threads that are still running, disconnected ones included.
 class ThreadCount;
 
-class SocketIoFactory final : public ISocketFactory {
+class SocketIoFactory final : public platform::ISocketFactory {
   public:
     // How long the destructor waits for I/O threads still closing their connections.
     static constexpr std::chrono::milliseconds kFinishWait{1000};
 
     // `log` receives the client's diagnostic lines and must outlive every socket.
-    explicit SocketIoFactory(ILog& log);
+    explicit SocketIoFactory(platform::ILog& log);
     // Gives the I/O threads of disconnected sockets a moment to finish their closing
     // handshakes, so that none is cut off by the end of the process. Destroy every socket
     // first.
     ~SocketIoFactory() override;
 
-    std::unique_ptr<ISocket> Connect(const std::string& url,
-                                     const SocketOptions& options = {}) override;
+    std::unique_ptr<platform::ISocket> Connect(
+        const std::string& url, const platform::SocketOptions& options = {}) override;
 
   private:
-    ILog& log_;
+    platform::ILog& log_;
     std::shared_ptr<ThreadCount> threads_;
 };
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -7,7 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 constexpr std::size_t kMaxDigits = 18;  // keeps ack ids and attachment counts in range
@@ -396,4 +396,4 @@ Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
     return Parsed<std::string>::Ok(std::move(frame));
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -11,7 +11,7 @@
 
 #include "adapters/sio/parsed.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 enum class SocketPacketType : char {
     Connect = '0',
@@ -80,4 +80,4 @@ std::string EncodeDisconnect(std::string_view nsp);
 // An event with one JSON string argument; fails if name or text is not valid UTF-8.
 Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name, std::string_view text);
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

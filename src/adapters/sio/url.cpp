@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -110,9 +110,9 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
     return Result::Ok(std::move(address));
 }
 
-std::string HandshakeTarget(const ServerAddress& address, EngineIoVersion version) {
+std::string HandshakeTarget(const ServerAddress& address, platform::EngineIoVersion version) {
     std::string target = "/socket.io/?EIO=";
-    target += version == EngineIoVersion::V4 ? "4" : "3";
+    target += version == platform::EngineIoVersion::V4 ? "4" : "3";
     target += "&transport=websocket";
     if (!address.query.empty()) {
         target += '&';
@@ -121,4 +121,4 @@ std::string HandshakeTarget(const ServerAddress& address, EngineIoVersion versio
     return target;
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -8,7 +8,7 @@
 #include "adapters/sio/parsed.h"
 #include "platform/socketio.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 struct ServerAddress {
     bool secure = false;     // wss
@@ -23,6 +23,6 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url);
 
 // The request target of the WebSocket handshake, e.g.
 // "/socket.io/?EIO=4&transport=websocket".
-std::string HandshakeTarget(const ServerAddress& address, EngineIoVersion version);
+std::string HandshakeTarget(const ServerAddress& address, platform::EngineIoVersion version);
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

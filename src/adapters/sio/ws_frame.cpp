@@ -7,7 +7,7 @@
 #include <array>
 #include <cctype>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 constexpr std::size_t kMaxControlPayload = 125;
@@ -231,4 +231,4 @@ std::string CheckWsUpgrade(const WsUpgradeAnswer& answer, std::string_view key) 
     return {};
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace housie::platform::sio {
+namespace housie::sio {
 
 enum class WsOpcode : std::uint8_t {
     Continuation = 0x0,
@@ -70,4 +70,4 @@ struct WsUpgradeAnswer {
 // Why the answer to a request with `key` does not open a WebSocket; empty when it does.
 std::string CheckWsUpgrade(const WsUpgradeAnswer& answer, std::string_view key);
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

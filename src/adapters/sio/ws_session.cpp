@@ -25,7 +25,7 @@
 #include "adapters/sio/socketio_packet.h"
 #include "adapters/sio/ws_frame.h"
 
-namespace housie::platform::sio {
+namespace housie::sio {
 namespace {
 
 namespace net = boost::asio;
@@ -69,7 +69,7 @@ class WsSession final : public Session,
     using Timer = net::basic_waitable_timer<Clock, net::wait_traits<Clock>, Executor>;
 
     WsSession(net::io_context& io, net::ssl::context* tls, const ServerAddress& address,
-              const SocketOptions& options, SessionOwner& owner, RecoveryState& recovery)
+              const platform::SocketOptions& options, SessionOwner& owner, RecoveryState& recovery)
         : address_(address),
           options_(options),
           owner_(owner),
@@ -524,7 +524,7 @@ class WsSession final : public Session,
     }
 
     const ServerAddress& address_;
-    const SocketOptions& options_;
+    const platform::SocketOptions& options_;
     SessionOwner& owner_;
     RecoveryState& recovery_;
     Resolver resolver_;
@@ -560,12 +560,13 @@ class WsSession final : public Session,
 }  // namespace
 
 std::shared_ptr<Session> MakeSession(net::io_context& io, net::ssl::context* tls,
-                                     const ServerAddress& address, const SocketOptions& options,
-                                     SessionOwner& owner, RecoveryState& recovery) {
+                                     const ServerAddress& address,
+                                     const platform::SocketOptions& options, SessionOwner& owner,
+                                     RecoveryState& recovery) {
     if (address.secure) {
         return std::make_shared<WsSession<true>>(io, tls, address, options, owner, recovery);
     }
     return std::make_shared<WsSession<false>>(io, tls, address, options, owner, recovery);
 }
 
-}  // namespace housie::platform::sio
+}  // namespace housie::sio

@@ -6,9 +6,9 @@
 
 #include "platform/random.h"
 
-namespace housie::platform {
+namespace housie::stdlib {
 
-class StdRandom final : public IRandom {
+class StdRandom final : public platform::IRandom {
   public:
     explicit StdRandom(std::uint64_t seed = std::random_device{}()) : engine_(seed) {}
     int Range(int min, int max) override {
@@ -22,4 +22,4 @@ class StdRandom final : public IRandom {
     std::mt19937_64 engine_;
 };
 
-}  // namespace housie::platform
+}  // namespace housie::stdlib

@@ -5,16 +5,17 @@
 
 #include "engine/engine.h"
 
-namespace housie::platform {
+namespace housie::stdlib {
 
 class SteadyClock final : public engine::IClock {
   public:
-    Micros Now() const override {
-        return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start_);
+    engine::Micros Now() const override {
+        return std::chrono::duration_cast<engine::Micros>(std::chrono::steady_clock::now() -
+                                                          start_);
     }
 
   private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-}  // namespace housie::platform
+}  // namespace housie::stdlib
