@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_platform.h"
-#include "adapters/sdl/asset_names.h"
-#include "adapters/sdl/screenshots.h"
-#include "adapters/sdl/software_target.h"
-#include "adapters/sdl/tree_renderer.h"
-#include "adapters/sdl/tree_state.h"
-#include "backend/endpoints.h"
-#include "backend/record_json.h"
+#include "adapters/fake/FakePlatform.h"
+#include "adapters/sdl/AssetNames.h"
+#include "adapters/sdl/SoftwareScreenshots.h"
+#include "adapters/sdl/SoftwareTarget.h"
+#include "adapters/sdl/TreeRenderer.h"
+#include "adapters/sdl/TreeState.h"
+#include "backend/Endpoints.h"
+#include "backend/RecordJson.h"
 #include "converter/UnicodeConverter.h"
 #include "game/RoomRecords.h"
 #include "scenes/AppScenes.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_log.h"
-#include "adapters/sdl/software_target.h"
-#include "adapters/sdl/tree_renderer.h"
+#include "adapters/fake/FakeLog.h"
+#include "adapters/sdl/SoftwareTarget.h"
+#include "adapters/sdl/TreeRenderer.h"
 
 namespace {
 

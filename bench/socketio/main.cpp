@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "adapters/sio/socketio_client.h"
-#include "support/child_process.h"
+#include "adapters/sio/SocketIoClient.h"
+#include "support/ChildProcess.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
-#include "platform/log.h"
+#include "engine/Engine.h"
+#include "platform/Log.h"
 
 namespace housie::app {
 

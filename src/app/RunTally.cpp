@@ -1,6 +1,6 @@
 #include "app/RunTally.h"
 
-#include "platform/json.h"
+#include "platform/Json.h"
 
 namespace housie::app {
 

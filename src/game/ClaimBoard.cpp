@@ -1,8 +1,8 @@
 // The claim board (claim list, limits that disable claim buttons) and the game-over winners.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {

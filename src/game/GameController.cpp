@@ -1,6 +1,6 @@
 // The controller's life cycle, the frame loop and the small screen operations.
 
-#include "engine/widget_text.h"
+#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"

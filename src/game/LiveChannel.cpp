@@ -3,11 +3,11 @@
 
 #include <exception>
 
-#include "backend/endpoints.h"
-#include "backend/player_secret.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/PlayerSecret.h"
+#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
-#include "platform/json.h"
+#include "platform/Json.h"
 #include "shell/GameDataManager.h"
 
 namespace housie::game {

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/exchange.h"
+#include "backend/Exchange.h"
 #include "converter/IConverter.h"
-#include "engine/services.h"
+#include "engine/Services.h"
 #include "game/ChannelRecords.h"
 #include "game/ClaimRecords.h"
 #include "game/LanguageTable.h"

@@ -1,8 +1,8 @@
 // Marking cells, the six claim rules, the claim exchange and what a granted claim changes.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
 

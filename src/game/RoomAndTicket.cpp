@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 
 namespace housie::game {

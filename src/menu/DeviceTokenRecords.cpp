@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/endpoints.h"
+#include "backend/Endpoints.h"
 
 namespace housie::menu {
 

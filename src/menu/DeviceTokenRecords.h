@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "backend/exchange.h"
-#include "backend/record_json.h"
-#include "engine/scheduler.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "backend/Exchange.h"
+#include "backend/RecordJson.h"
+#include "engine/Scheduler.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace housie::menu {
 

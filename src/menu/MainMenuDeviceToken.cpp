@@ -1,6 +1,6 @@
 // The menu's device-token upload: the stored token with the stored profile's mobile number.
 
-#include "backend/exchanges.h"
+#include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 

@@ -1,8 +1,8 @@
 #include "menu/MainMenuManager.h"
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/WidgetText.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::menu {

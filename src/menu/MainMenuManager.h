@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/exchange.h"
-#include "engine/scheduler.h"
-#include "engine/services.h"
+#include "backend/Exchange.h"
+#include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "menu/DeviceTokenRecords.h"
 #include "menu/MenuRecords.h"
 #include "shell/StoredProfile.h"

@@ -1,10 +1,10 @@
 // Registration and profile: the stored profile decides the start-up path; the form is
 // validated locally, then sent; a stored mobile number is looked up on every start.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "backend/player_secret.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "backend/PlayerSecret.h"
+#include "engine/WidgetText.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 

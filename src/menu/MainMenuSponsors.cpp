@@ -1,9 +1,9 @@
 // The sponsor slideshow: the sponsor answer, its images downloaded one after another and shown
 // one at a time behind a delayed close button, then its music into the game's clip list.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/fetch.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/Fetch.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"

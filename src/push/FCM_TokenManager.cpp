@@ -1,6 +1,6 @@
 #include "push/FCM_TokenManager.h"
 
-#include "backend/exchanges.h"
+#include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "backend/exchange.h"
-#include "engine/scheduler.h"
-#include "engine/services.h"
+#include "backend/Exchange.h"
+#include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "menu/DeviceTokenRecords.h"
 
 namespace housie::push {

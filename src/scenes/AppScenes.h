@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
-#include "engine/services.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
 
 namespace housie::EightBitConverter {
 class IConverter;

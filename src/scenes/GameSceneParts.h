@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's two rule-box panels, built in their own file.
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 
 namespace housie::game {
 class MainGameManager;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 #include "scenes/Style.h"
 
 namespace housie::scenes::kit {

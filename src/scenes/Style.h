@@ -1,7 +1,7 @@
 #pragma once
 // The look shared by the scenes: colours and fonts.
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 
 namespace housie::scenes::style {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene.h"
-#include "platform/audio.h"
+#include "engine/Scene.h"
+#include "platform/Audio.h"
 
 namespace housie::shell {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The splash scene's controller: moves on to the main menu one second after the scene starts.
 
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
 
 namespace housie::shell {
 

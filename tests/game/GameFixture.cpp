@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "backend/endpoints.h"
+#include "backend/Endpoints.h"
 #include "scenes/AppScenes.h"
 #include "scenes/GameScene.h"
 #include "shell/SceneNames.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_platform.h"
-#include "backend/endpoints.h"
+#include "adapters/fake/FakePlatform.h"
+#include "backend/Endpoints.h"
 #include "converter/IConverter.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"

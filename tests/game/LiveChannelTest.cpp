@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "GameFixture.h"
-#include "backend/player_secret.h"
+#include "backend/PlayerSecret.h"
 
 namespace housie::game::testing {
 namespace {
