@@ -1,6 +1,11 @@
 #pragma once
 // The game scene's controller: the room and the ticket, the live channel, marking and claims,
-// the claim board and the game-over screen.
+// the claim board and the game-over screen. Its work is split over files by role:
+//   MainGameManager.cpp           life cycle, frame loop, the small screen operations
+//   MainGameRoomAndTicket.cpp     room exchange, ticket layout, the ticket's answers drawn
+//   MainGameLiveChannel.cpp       the socket, its seven handlers, the two messages sent
+//   MainGameMarkingAndClaims.cpp  marking cells, the six claim rules, the claim exchange
+//   MainGameClaimBoard.cpp        the claim board and the game-over winners
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,

@@ -1,7 +1,8 @@
 // The controller's life cycle, the frame loop and the small screen operations.
 
-#include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
+
+#include "engine/WidgetText.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
 #include "shell/SplashScreenManager.h"
