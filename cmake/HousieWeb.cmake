@@ -1,6 +1,6 @@
 # The browser build (emscripten): its libraries, flags and limits. Included by HousieDeps.cmake
 # in place of the native packages, it gives the same target names (PkgConfig::SDL2,
-# PkgConfig::PCRE2, GTest::*, housie_rapidjson, Boost::headers, Threads::Threads), so a module's
+# PkgConfig::PCRE2, GTest::*, housie_rapidjson, Threads::Threads), so a module's
 # CMakeLists reads the same in both builds.
 
 # The libraries scripts/web/build-deps.sh built from Debian's source packages. Without a prefix
@@ -84,23 +84,20 @@ target_link_options(PkgConfig::SDL2 INTERFACE
 # would put the host's C library before emscripten's.
 set(housie_web_headers ${CMAKE_BINARY_DIR}/web-headers)
 file(MAKE_DIRECTORY ${housie_web_headers})
-foreach(dir rapidjson boost)
-    if(NOT EXISTS ${housie_web_headers}/${dir})
-        file(CREATE_LINK /usr/include/${dir} ${housie_web_headers}/${dir} SYMBOLIC)
-    endif()
-endforeach()
+if(NOT EXISTS ${housie_web_headers}/rapidjson)
+    file(CREATE_LINK /usr/include/rapidjson ${housie_web_headers}/rapidjson SYMBOLIC)
+endif()
 add_library(housie_rapidjson INTERFACE)
 target_include_directories(housie_rapidjson SYSTEM INTERFACE ${housie_web_headers})
 target_compile_definitions(housie_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
-add_library(Boost::headers INTERFACE IMPORTED)
-target_include_directories(Boost::headers SYSTEM INTERFACE ${housie_web_headers})
 
-# libcurl and OpenSSL have no browser build: the page has fetch and WebSocket instead; nor has
+# libcurl, OpenSSL and Boost.Asio have no place in a page, which has fetch and WebSocket
+# instead (and 1.74's Asio still wants std::result_of, which libc++ 13 drops in C++20); nor has
 # cpp-httplib, the tests' in-process server on real sockets and threads. Every target that
 # links one of them, directly or through others, is left out of the default build (it can
 # still be built by name, to see why it does not compile), its discovered tests are not
 # registered, and the list is shown once.
-foreach(native CURL::libcurl OpenSSL::SSL OpenSSL::Crypto PkgConfig::HTTPLIB)
+foreach(native CURL::libcurl OpenSSL::SSL OpenSSL::Crypto Boost::headers PkgConfig::HTTPLIB)
     add_library(${native} INTERFACE IMPORTED)
     set_target_properties(${native} PROPERTIES HOUSIE_NATIVE_ONLY TRUE)
 endforeach()
