@@ -5,6 +5,7 @@
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::game {
 
@@ -164,17 +165,17 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
 
 void MainGameManager::StoreGrantedPoints(const std::string& points) {
     platform::IPrefs& prefs = services_.prefs;
-    const std::string& key = shell::GameDataManager::UserKey;
-    auto stored = backend::FromJson<shell::CreateOrUpdateProfileResponse>(prefs.GetString(key));
-    if (!stored || !*stored) {
+    auto stored = shell::ReadStoredProfile(prefs);
+    if (!stored) {
         // Nothing sound to write the points into; the rest of the success still runs.
         services_.log.Write("#### Stored profile missing or unreadable; points not stored: ",
-                            stored ? "no profile" : stored.error().message);
+                            stored.error().message);
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**stored);
+    CreateOrUpdateProfileResponseInstance = std::move(*stored);
     CreateOrUpdateProfileResponseInstance.body.user_points = points;
-    prefs.SetString(key, backend::ToJson(CreateOrUpdateProfileResponseInstance));
+    prefs.SetString(shell::GameDataManager::UserKey,
+                    backend::ToJson(CreateOrUpdateProfileResponseInstance));
     prefs.Save();
 }
 

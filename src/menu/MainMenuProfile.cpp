@@ -7,6 +7,7 @@
 #include "engine/WidgetText.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -34,17 +35,15 @@ void MainMenuManager::GetSavedProfileData() {
     if (!stored) {
         return;
     }
-    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
-        services_.prefs.GetString(GameDataManager::UserKey));
-    if (!parsed || !*parsed) {
+    auto profile = shell::ReadStoredProfile(services_.prefs);
+    if (!profile) {
         // Nothing to look up: let the player register again rather than sit on an empty
         // main screen.
-        services_.log.Write("#### Stored profile unreadable: ",
-                            parsed ? "empty" : parsed.error().message);
+        services_.log.Write("#### Stored profile unreadable: ", profile.error().message);
         ShowRegisterScreen();
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    CreateOrUpdateProfileResponseInstance = std::move(*profile);
     const std::string& mobile = CreateOrUpdateProfileResponseInstance.body.user_mobile;
     if (!mobile.empty()) {
         Get_user_details_Request_Instance.user_mobile = mobile;
