@@ -205,7 +205,7 @@ void MainGameManager::OnThrownAnswer(const GetRoomDetailsResponseData& room,
     DoShowAnswer.store(true);
     // The check looks for the index as this answer left it.
     const int answerIndex = ThrownAnswerIndex.load();
-    scope_.Post([this, answerIndex] { CheckTicketFor(answerIndex); });
+    scope_.Post([this, answerIndex] { checkThrownAnswerFromTickets(answerIndex); });
 }
 
 void MainGameManager::OnOnline(const Argument& argument) {

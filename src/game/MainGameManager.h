@@ -91,8 +91,9 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SendUserDataToSocketServer();
 
     // ---- Marking and claims ------------------------------------------------------------------
-    // Enables the one answer cell holding ThrownAnswerIndex, if the ticket has it.
-    void checkThrownAnswerFromTickets();
+    // Enables the one answer cell holding `answerIndex` (ThrownAnswerIndex as the thrown answer
+    // left it), if the ticket has it.
+    void checkThrownAnswerFromTickets(int answerIndex);
     // Marks cell `ClickedButton` (0..19) and records the rules its patterns now support.
     void OnClickCorrectAnswer(int ClickedButton);
     // Claims rule `ClaimRuleID` (1..6): refused on the spot when the ticket does not support it.
@@ -228,7 +229,6 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SendJoinAgainAfterReconnect();
 
     // Marking helpers.
-    void CheckTicketFor(int answerIndex);
     int CountMarked(const std::vector<engine::Widget*>& cells) const;
     void RecordRule(int rule);
     void ShowClaimMessage(std::string_view text, engine::Color tint);

@@ -24,11 +24,7 @@ constexpr int kFullHousieRule = 6;
 
 }  // namespace
 
-void MainGameManager::checkThrownAnswerFromTickets() {
-    CheckTicketFor(ThrownAnswerIndex.load());
-}
-
-void MainGameManager::CheckTicketFor(int answerIndex) {
+void MainGameManager::checkThrownAnswerFromTickets(int answerIndex) {
     services_.log.Write("### CHECKING");
     const std::size_t cells = std::min<std::size_t>(RandomAnswersList.size(), kTicketCells);
     for (std::size_t i = 0; i < cells; ++i) {
