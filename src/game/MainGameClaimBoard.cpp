@@ -4,6 +4,7 @@
 #include "backend/Exchanges.h"
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
+#include "game/RuleBoxChildren.h"
 
 namespace housie::game {
 
@@ -12,20 +13,6 @@ using engine::TextOf;
 using engine::Widget;
 
 namespace {
-
-// Children of a claim-board rule box, by position.
-enum BoxChild : std::size_t {
-    kRuleName = 0,
-    kRulePoints = 2,
-    kClaimButton = 3,
-    kLimitCaption = 4,
-    kLimitValue = 5,
-    kClaimsMade = 7,
-    kNames = 8,
-};
-// Children of a game-over rule box.
-constexpr std::size_t kGameOverRuleName = 0;
-constexpr std::size_t kGameOverNames = 1;
 
 constexpr const char* kUptoQuestions = "Upto questions";
 constexpr const char* kNumberOfWinners = "Number of winners";
