@@ -45,12 +45,9 @@ void MainGameManager::HideClaimScreen() {
 engine::Task<> MainGameManager::GetClaimedRuleUserCo() {
     std::string url =
         backend::WithRoomId(backend::VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST, Room().room_id);
-    ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
-        co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetClaimedRuleUser, std::move(url));
-    --exchangesInFlight_;
+        co_await RunExchange<GetClaimedUserListResponse>(backend::exchanges::GetClaimedRuleUser,
+                                                         std::move(url));
     if (!reply.record) {
         co_return;  // logged by the exchange; the board stays open and empty
     }
@@ -151,12 +148,9 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
 
 engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
     std::string url = backend::WithRoomId(backend::VESKA_HOUSIE_API::WINNER_LIST, Room().room_id);
-    ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
-        co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetWinnerListGameOver, std::move(url));
-    --exchangesInFlight_;
+        co_await RunExchange<GetClaimedUserListResponse>(backend::exchanges::GetWinnerListGameOver,
+                                                         std::move(url));
     if (!reply.record) {
         co_return;
     }

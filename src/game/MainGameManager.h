@@ -194,6 +194,19 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SetLoadingText(std::string_view text) override;
     void HideLoadingLater(double seconds) override;
 
+    // One REST exchange on this scene's loading screen, counted in exchangesInFlight_ while it
+    // runs (while one is, the back key leaves the loading screen up).
+    template <class R>
+    engine::Task<backend::Reply<R>> RunExchange(const backend::ExchangeKind& kind, std::string url,
+                                                std::string body = {}) {
+        ++exchangesInFlight_;
+        backend::Reply<R> reply =
+            co_await backend::Exchange<R>(services_.http, services_.log, services_.prefs, *this,
+                                          kind, std::move(url), std::move(body));
+        --exchangesInFlight_;
+        co_return reply;
+    }
+
     // Frame loop steps.
     void BackKeyStep();
     void GameOverStep();

@@ -124,11 +124,8 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
 
 engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyjson) {
     std::string url = backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;
-    ++exchangesInFlight_;
-    backend::Reply<ClaimResponse> reply = co_await backend::Exchange<ClaimResponse>(
-        services_.http, services_.log, services_.prefs, *this,
+    backend::Reply<ClaimResponse> reply = co_await RunExchange<ClaimResponse>(
         backend::exchanges::RequestClaimForSelectedRules, std::move(url), std::move(Bodyjson));
-    --exchangesInFlight_;
     if (reply.record) {
         claimResponseInstance = std::move(*reply.record);
     }

@@ -34,12 +34,8 @@ void MainGameManager::SetRandomTicket() {
 
 engine::Task<> MainGameManager::GetRoomDetailsCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
-    ++exchangesInFlight_;
-    backend::Reply<GetRoomDetailsResponse> reply =
-        co_await backend::Exchange<GetRoomDetailsResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetRoomDetails, std::move(url));
-    --exchangesInFlight_;
+    backend::Reply<GetRoomDetailsResponse> reply = co_await RunExchange<GetRoomDetailsResponse>(
+        backend::exchanges::GetRoomDetails, std::move(url));
     if (reply.record) {
         if (socket) {
             // The live channel's handlers hold the room it was opened for.

@@ -62,8 +62,7 @@ void MainMenuManager::ShowRegisterScreen() {
 engine::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
     backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
-        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
-            services_.http, services_.log, services_.prefs, screen_,
+        co_await RunExchange<shell::CreateOrUpdateProfileResponse>(
             backend::exchanges::GetUserDetails, std::move(url), std::move(request_body));
     if (reply.outcome == Outcome::NotJson || reply.outcome == Outcome::NoRecord) {
         co_return;
@@ -162,9 +161,8 @@ std::string MainMenuManager::OneTimeCode() const {
 engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
     std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
     backend::Reply<CreateOrUpdateProfileAnswer> reply =
-        co_await backend::Exchange<CreateOrUpdateProfileAnswer>(
-            services_.http, services_.log, services_.prefs, screen_,
-            backend::exchanges::CreateOrUpdateProfile, std::move(url), std::move(Bodyjson));
+        co_await RunExchange<CreateOrUpdateProfileAnswer>(backend::exchanges::CreateOrUpdateProfile,
+                                                          std::move(url), std::move(Bodyjson));
     if (reply.record) {
         CreateOrUpdateProfileResponseInstance = shell::CreateOrUpdateProfileResponse{
             reply.record->error, reply.record->message, reply.record->body};
