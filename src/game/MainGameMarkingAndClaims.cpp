@@ -151,7 +151,10 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
             SetLoadingText("Server Error");
             HideLoadingLater(1.0);
             break;
-        default:
+        case backend::Outcome::ServerError:  // the exchange said "Server Error" itself
+        case backend::Outcome::Undecided:    // the loading screen stays as it is
+        case backend::Outcome::NoRecord:
+        case backend::Outcome::Logged:
             break;
     }
 }

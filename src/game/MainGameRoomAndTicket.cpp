@@ -64,7 +64,8 @@ engine::Task<> MainGameManager::GetRoomDetailsCo() {
         case backend::Outcome::ServerError:
             ShowServerDown();  // the exchange shows "Server Error" over it for a second
             break;
-        default:
+        case backend::Outcome::Undecided:
+        case backend::Outcome::Logged:
             break;  // an answer that decides nothing
     }
 }

@@ -195,8 +195,11 @@ engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
             SetLoadingText("Server Error");
             HideLoadingScreenIn(1.0);
             break;
-        default:
-            break;  // "Server Error" is the exchange's; anything else leaves the loader up
+        case Outcome::ServerError:  // the exchange said "Server Error" itself
+        case Outcome::Undecided:    // the loader stays up
+        case Outcome::NoRecord:
+        case Outcome::Logged:
+            break;
     }
 }
 
