@@ -11,7 +11,7 @@
 #include "adapters/web/TextOverlay.h"
 #include "adapters/web/WebDevice.h"
 #include "adapters/web/WebPush.h"
-#include "engine/engine.h"
+#include "engine/Engine.h"
 #include "page/PageTest.h"
 
 namespace housie::web {
@@ -39,8 +39,8 @@ class LinesLog final : public platform::ILog {
 
 class PageClock final : public engine::IClock {
   public:
-    platform::Micros Now() const override {
-        return platform::Micros(static_cast<long long>(emscripten_get_now() * 1000));
+    engine::Micros Now() const override {
+        return engine::Micros(static_cast<long long>(emscripten_get_now() * 1000));
     }
 };
 
@@ -48,18 +48,17 @@ class PageClock final : public engine::IClock {
 // viewport), the engine, and the overlay over the page's canvas.
 struct Form {
     Form() {
-        engine.RegisterScene("Form", [this](platform::SceneBuilder& b) {
-            platform::Widget& root = b.Root();
-            number = &root.Add("Number", platform::Layout::Box(0.5F, 0.2F, 600, 120));
+        engine.RegisterScene("Form", [this](engine::SceneBuilder& b) {
+            engine::Widget& root = b.Root();
+            number = &root.Add("Number", engine::Layout::Box(0.5F, 0.2F, 600, 120));
             number->input =
-                platform::InputPart{.kind = platform::InputKind::Number, .characterLimit = 4};
-            text = &root.Add("Text", platform::Layout::Box(0.5F, 0.5F, 800, 120));
-            text->input = platform::InputPart{};
-            platform::Widget& list = root.Add("List", platform::Layout::Box(0.5F, 0.85F, 800, 200));
-            list.scroll = platform::ScrollPart{.offset = 400};
-            platform::Widget& hidden =
-                list.Add("Hidden", platform::Layout::Box(0.5F, 0.5F, 600, 100));
-            hidden.input = platform::InputPart{};
+                engine::InputPart{.kind = engine::InputKind::Number, .characterLimit = 4};
+            text = &root.Add("Text", engine::Layout::Box(0.5F, 0.5F, 800, 120));
+            text->input = engine::InputPart{};
+            engine::Widget& list = root.Add("List", engine::Layout::Box(0.5F, 0.85F, 800, 200));
+            list.scroll = engine::ScrollPart{.offset = 400};
+            engine::Widget& hidden = list.Add("Hidden", engine::Layout::Box(0.5F, 0.5F, 600, 100));
+            hidden.input = engine::InputPart{};
         });
         engine.Boot("Form");
     }
@@ -70,8 +69,8 @@ struct Form {
         overlay.Sync();
     }
     // A press on a widget's centre, as SDL reports a touch or click.
-    void Press(const platform::Widget& w) {
-        const platform::Rect r = w.ScreenRect();
+    void Press(const engine::Widget& w) {
+        const engine::Rect r = w.ScreenRect();
         engine::FrameInput input;
         input.Tap({r.x + r.w / 2, r.y + r.h / 2});
         Frame(std::move(input));
@@ -81,8 +80,8 @@ struct Form {
     LinesLog log;
     engine::Engine engine{clock, log};
     TextOverlay overlay{engine};
-    platform::Widget* number = nullptr;
-    platform::Widget* text = nullptr;
+    engine::Widget* number = nullptr;
+    engine::Widget* text = nullptr;
 };
 
 // clang-format off
@@ -145,8 +144,8 @@ std::string InputText(int what = 0) {
     return out;
 }
 
-platform::Rect Center(const platform::Widget& w) {
-    const platform::Rect r = w.ScreenRect();
+engine::Rect Center(const engine::Widget& w) {
+    const engine::Rect r = w.ScreenRect();
     return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
 }
 
@@ -174,7 +173,7 @@ PAGE_CASE(Typing, TheInputOverAFieldTypesIntoIt) {
                 Form& f = *form;
                 f.Frame();
                 ExpectEq(housie_test_fields(), 2, "fields on show (the scrolled-out one is not)");
-                const platform::Rect at = Center(*f.number);
+                const engine::Rect at = Center(*f.number);
                 housie_test_tap(at.x, at.y, 1);
                 f.Press(*f.number);
                 Expect(housie_test_input_over(at.x, at.y) == 1, "the input is focused over it");
@@ -187,7 +186,7 @@ PAGE_CASE(Typing, TheInputOverAFieldTypesIntoIt) {
                 f.Frame();
                 ExpectEq(f.number->input->text, "124", "corrected within");
 
-                const platform::Rect second = Center(*f.text);
+                const engine::Rect second = Center(*f.text);
                 housie_test_tap(second.x, second.y, 1);
                 f.Press(*f.text);
                 Expect(housie_test_input_over(second.x, second.y) == 1, "moved to the text field");
@@ -217,7 +216,7 @@ PAGE_CASE(Typing, AClickedFieldTakesTheInput) {
                 Form& f = *form;
                 f.Frame();
                 f.Press(*f.text);
-                const platform::Rect at = Center(*f.text);
+                const engine::Rect at = Center(*f.text);
                 Expect(housie_test_input_over(at.x, at.y) == 1, "focused from the frame");
                 housie_test_tap(at.x, at.y, 0);
                 housie_test_type("hello");

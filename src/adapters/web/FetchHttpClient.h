@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/http.h"
+#include "platform/Http.h"
 
 namespace housie::web {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "adapters/web/JsBridge.h"
-#include "platform/json.h"
+#include "platform/Json.h"
 
 namespace housie::web {
 

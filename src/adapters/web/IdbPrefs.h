@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace housie::web {
 

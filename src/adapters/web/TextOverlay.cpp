@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adapters/web/JsBridge.h"
-#include "platform/json.h"
+#include "platform/Json.h"
 
 namespace housie::web {
 
@@ -198,11 +198,11 @@ EM_JS(void, housie_overlay_remove, (), {
 // clang-format on
 
 struct Field {
-    const platform::Widget* widget;
-    platform::Rect rect;  // the part on show
+    const engine::Widget* widget;
+    engine::Rect rect;  // the part on show
 };
 
-platform::Rect Intersect(const platform::Rect& a, const platform::Rect& b) {
+engine::Rect Intersect(const engine::Rect& a, const engine::Rect& b) {
     const float x0 = std::max(a.x, b.x);
     const float y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.w, b.x + b.w);
@@ -211,34 +211,34 @@ platform::Rect Intersect(const platform::Rect& a, const platform::Rect& b) {
 }
 
 // The editable fields on show, in drawing order, with what viewports leave visible of them.
-void CollectFields(const platform::Widget& node, const platform::Rect& parent,
-                   const platform::Rect& clip, std::vector<Field>& out) {
+void CollectFields(const engine::Widget& node, const engine::Rect& parent, const engine::Rect& clip,
+                   std::vector<Field>& out) {
     if (!node.ActiveSelf()) {
         return;
     }
-    const platform::Rect rect = node.layout.Resolve(parent);
+    const engine::Rect rect = node.layout.Resolve(parent);
     if (node.input && node.input->editable) {
-        const platform::Rect visible = Intersect(rect, clip);
+        const engine::Rect visible = Intersect(rect, clip);
         if (visible.w >= 1 && visible.h >= 1) {
             out.push_back({&node, visible});
         }
     }
-    const platform::Rect inner = node.scroll ? Intersect(clip, rect) : clip;
-    const platform::Rect area = node.ChildArea(rect);
+    const engine::Rect inner = node.scroll ? Intersect(clip, rect) : clip;
+    const engine::Rect area = node.ChildArea(rect);
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
         CollectFields(*node.Child(i), area, inner, out);
     }
 }
 
-std::string_view KindName(platform::InputKind kind) {
+std::string_view KindName(engine::InputKind kind) {
     switch (kind) {
-        case platform::InputKind::Number:
+        case engine::InputKind::Number:
             return "number";
-        case platform::InputKind::Email:
+        case engine::InputKind::Email:
             return "email";
-        case platform::InputKind::Phone:
+        case engine::InputKind::Phone:
             return "phone";
-        case platform::InputKind::Text:
+        case engine::InputKind::Text:
             break;
     }
     return "text";
@@ -329,8 +329,8 @@ void TextOverlay::TakeTyping(engine::FrameInput& input) {
 
 void TextOverlay::Sync() {
     std::vector<Field> fields;
-    CollectFields(engine_.SceneRoot(), {0, 0, platform::kCanvasWidth, platform::kCanvasHeight},
-                  {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, fields);
+    CollectFields(engine_.SceneRoot(), {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
+                  {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, fields);
     int focus = -1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].widget == engine_.Focused()) {

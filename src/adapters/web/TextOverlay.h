@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/Engine.h"
 
 namespace housie::web {
 

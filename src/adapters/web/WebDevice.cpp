@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "adapters/sdl/device.h"
+#include "adapters/sdl/SdlDevice.h"
 #include "adapters/web/JsBridge.h"
 
 namespace housie::web {

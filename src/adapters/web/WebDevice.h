@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
 
 namespace housie::web {
 

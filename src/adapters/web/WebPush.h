@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/push.h"
+#include "platform/Log.h"
+#include "platform/Push.h"
 
 namespace housie::web {
 
