@@ -1,8 +1,9 @@
 #!/usr/bin/env node
+'use strict';
 // Runs one browser test program (built with emcc from tests/web/page/PageTest.h) in Debian's
 // headless Chromium and exits with its verdict.
 //
-//   node run-page-test.mjs --program DIR/NAME.js [--chromium /usr/bin/chromium]
+//   node run-page-test.js --program DIR/NAME.js [--chromium /usr/bin/chromium]
 //                          [--timeout SECONDS] [--socket-server tests/sio/node/server.js]
 //
 // It serves the program's page and files on a loopback port, the routes the cases talk to
@@ -10,12 +11,12 @@
 // JSON line per case and finally {"event":"done"}. The browser runs with a profile of its own,
 // kept across the page's reloads and removed at the end.
 
-import {spawn} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync, existsSync} from 'node:fs';
-import {createServer} from 'node:http';
-import {tmpdir} from 'node:os';
-import {basename, dirname, extname, join, resolve} from 'node:path';
-import {createInterface} from 'node:readline';
+const {spawn} = require('node:child_process');
+const {mkdtempSync, readFileSync, rmSync, existsSync} = require('node:fs');
+const {createServer} = require('node:http');
+const {tmpdir} = require('node:os');
+const {basename, dirname, extname, join, resolve} = require('node:path');
+const {createInterface} = require('node:readline');
 
 function option(name, fallback) {
     const i = process.argv.indexOf('--' + name);
@@ -237,41 +238,48 @@ function freePort() {
     });
 }
 
-const refused = await freePort();
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const address = `http://127.0.0.1:${server.address().port}/?refused=${refused}`;
-const profile = mkdtempSync(join(tmpdir(), 'housie-page-test-'));
-const browser = spawn(chromium, [
-    '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
-    '--no-default-browser-check', '--disable-extensions', '--mute-audio',
-    '--disable-background-networking', '--enable-logging=stderr', '--v=0',
-    `--user-data-dir=${profile}`, address,
-], {stdio: ['ignore', 'ignore', 'pipe']});
-const console_ = createInterface({input: browser.stderr});
-console_.on('line', (line) => {
-    const m = line.match(/:CONSOLE\(?\d*\)?\]? "(.*)", source: /) ||
-              line.match(/INFO:CONSOLE[^\]]*\] "(.*)"/);
-    if (m) {
-        console.log(`  console: ${m[1]}`);
-    } else if (/ERROR|FATAL/.test(line) && !/dbus|gpu|viz|Fontconfig|GLES/i.test(line)) {
-        console.log(`  browser: ${line}`);
-    }
-});
-const timer = setTimeout(() => {
-    console.log(`run-page-test: no verdict within ${timeoutSeconds} s`);
-    finish(false);
-}, timeoutSeconds * 1000);
-browser.on('exit', (code) => finish(false, `the browser exited (${code})`));
+async function main() {
+    const refused = await freePort();
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const address = `http://127.0.0.1:${server.address().port}/?refused=${refused}`;
+    const profile = mkdtempSync(join(tmpdir(), 'housie-page-test-'));
+    const browser = spawn(chromium, [
+        '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+        '--no-default-browser-check', '--disable-extensions', '--mute-audio',
+        '--disable-background-networking', '--enable-logging=stderr', '--v=0',
+        `--user-data-dir=${profile}`, address,
+    ], {stdio: ['ignore', 'ignore', 'pipe']});
+    const console_ = createInterface({input: browser.stderr});
+    console_.on('line', (line) => {
+        const m = line.match(/:CONSOLE\(?\d*\)?\]? "(.*)", source: /) ||
+                  line.match(/INFO:CONSOLE[^\]]*\] "(.*)"/);
+        if (m) {
+            console.log(`  console: ${m[1]}`);
+        } else if (/ERROR|FATAL/.test(line) && !/dbus|gpu|viz|Fontconfig|GLES/i.test(line)) {
+            console.log(`  browser: ${line}`);
+        }
+    });
+    const timer = setTimeout(() => {
+        console.log(`run-page-test: no verdict within ${timeoutSeconds} s`);
+        finish(false);
+    }, timeoutSeconds * 1000);
+    browser.on('exit', (code) => finish(false, `the browser exited (${code})`));
 
-const ok = await finished;
-clearTimeout(timer);
-browser.kill('SIGKILL');
-for (const peer of peers) {
-    peer.kill();
+    const ok = await finished;
+    clearTimeout(timer);
+    browser.kill('SIGKILL');
+    for (const peer of peers) {
+        peer.kill();
+    }
+    server.close();
+    server.closeAllConnections();
+    await new Promise((r) => setTimeout(r, 200));
+    rmSync(profile, {recursive: true, force: true});
+    console.log(ok ? `${cases} cases passed` : `FAILED: ${failed} of ${cases} cases`);
+    process.exit(ok ? 0 : 1);
 }
-server.close();
-server.closeAllConnections();
-await new Promise((r) => setTimeout(r, 200));
-rmSync(profile, {recursive: true, force: true});
-console.log(ok ? `${cases} cases passed` : `FAILED: ${failed} of ${cases} cases`);
-process.exit(ok ? 0 : 1);
+
+main().catch((e) => {
+    console.error(`run-page-test: ${e.stack || e}`);
+    process.exit(2);
+});
