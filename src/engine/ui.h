@@ -69,6 +69,12 @@ struct ImagePart {
 
 enum class TextAlign { Left, Center, Right };
 
+// What a label does with a text that does not fit its box.
+enum class TextFit {
+    Shrink,    // wraps, then is drawn smaller (down to 60%), then is cut at the box's bottom
+    Ellipsis,  // one line at its own size, its end replaced by an ellipsis (names in lists)
+};
+
 struct TextPart {
     std::string text;
     std::string font;
@@ -76,6 +82,7 @@ struct TextPart {
     float size = 40;
     TextAlign align = TextAlign::Center;
     bool enabled = true;  // a disabled label is not drawn
+    TextFit fit = TextFit::Shrink;
 };
 
 // How a button that cannot be pressed is drawn: washed out (most grey, half see-through:

@@ -333,6 +333,29 @@ TEST_F(RenderTest, AWordWiderThanItsBoxIsDrawnSmallerRatherThanBroken) {
     EXPECT_EQ(Ink({161, 0, 379, 200}), 0);
 }
 
+// A name too long for its row keeps its size and ends in an ellipsis, on one line.
+TEST_F(RenderTest, AnEllipsisLabelKeepsItsSizeAndCutsItsEnd) {
+    Widget& label = Label("Bhagyalakshmi Venkataraman Subramaniam", At(100, 100, 400, 80),
+                          platform::TextAlign::Left);
+    label.text->size = 40;
+    label.text->fit = platform::TextFit::Ellipsis;
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    ASSERT_EQ(report.labels.size(), 1u);
+    const LabelFit& fit = report.labels[0].fit;
+    EXPECT_EQ(fit.pixelSize, 20);  // 40 canvas pixels on a half-size surface: not shrunk
+    EXPECT_TRUE(fit.ellipsis);
+    EXPECT_GT(Ink({50, 50, 200, 40}), 0);
+    EXPECT_EQ(Ink({251, 0, 289, 960}), 0);  // nothing past the box's right edge
+    EXPECT_EQ(Ink({0, 91, 540, 100}), 0);   // one line only
+
+    label.text->text = "Asha";
+    tree->Draw(root, {.report = &report});
+    EXPECT_FALSE(report.labels[0].fit.ellipsis);
+    EXPECT_FALSE(report.labels[0].fit.cut);
+}
+
 TEST_F(RenderTest, MissingFontFallsBackToTheDefaultAndIsLoggedOnce) {
     Widget& label = Label("Hi", At(0, 0, 1080, 200));
     label.text->font = "No-Such-Font";

@@ -59,6 +59,11 @@ void TreeRenderer::Draw(const platform::Widget& root, const FrameView& view) {
                           static_cast<int>(std::lround(platform::kCanvasWidth * viewport_.scale)),
                           static_cast<int>(std::lround(platform::kCanvasHeight * viewport_.scale))};
     SDL_RenderSetClipRect(renderer_, &canvas);
+    if (view_.report != nullptr) {
+        *view_.report = {};
+        view_.report->canvas =
+            viewport_.ToOutput({0, 0, platform::kCanvasWidth, platform::kCanvasHeight});
+    }
     DrawWidget(root, {0, 0, platform::kCanvasWidth, platform::kCanvasHeight});
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();
@@ -74,20 +79,37 @@ void TreeRenderer::DrawWidget(const platform::Widget& w, const platform::Rect& p
         rect.x += platform::RefusalShake(*w.button, view_.now);
     }
     const SDL_FRect box = viewport_.ToOutput(rect);
+    const int order = view_.report != nullptr ? view_.report->drawn++ : 0;
     if (w.image) {
         const bool dimmed = w.button && !w.button->interactable;
-        images_.Draw(*w.image, dimmed ? Off(w.image->color, w.button->offLook) : w.image->color,
-                     box, viewport_, w.image->spin ? SpinAngle(view_.now) : 0.0);
+        const platform::Color tint =
+            dimmed ? Off(w.image->color, w.button->offLook) : w.image->color;
+        images_.Draw(*w.image, tint, box, viewport_, w.image->spin ? SpinAngle(view_.now) : 0.0);
+        if (view_.report != nullptr) {
+            view_.report->images.push_back({&w, order, box, ToSdl(tint)});
+        }
     }
-    if (w.input) {
-        controls_.DrawInput(*w.input, w.text ? &*w.text : nullptr, box, viewport_,
-                            view_.focused == &w ? Focus::Focused : Focus::None, view_.now);
+    if (view_.report != nullptr && (w.button || w.input || w.toggle)) {
+        view_.report->targets.push_back({&w, order, box});
+    }
+    if (view_.withoutText) {
+        // The backgrounds only.
+    } else if (w.input) {
+        const auto [fit, color] =
+            controls_.DrawInput(*w.input, w.text ? &*w.text : nullptr, box, viewport_,
+                                view_.focused == &w ? Focus::Focused : Focus::None, view_.now);
+        if (view_.report != nullptr && fit.drawn) {
+            view_.report->labels.push_back({&w, order, box, fit, color});
+        }
     } else if (w.text && w.text->enabled) {
         const TextStyle style{
             w.text->font,
             std::max(1, static_cast<int>(std::lround(viewport_.Length(w.text->size)))),
-            ToSdl(w.text->color), w.text->align};
-        text_.DrawLabel(w.text->text, style, box);
+            ToSdl(w.text->color), w.text->align, w.text->fit};
+        const LabelFit fit = text_.DrawLabel(w.text->text, style, box);
+        if (view_.report != nullptr && fit.drawn) {
+            view_.report->labels.push_back({&w, order, box, fit, style.color});
+        }
     }
     if (w.scroll) {
         DrawViewport(w, rect, box);

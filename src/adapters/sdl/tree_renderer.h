@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "adapters/sdl/controls.h"
 #include "adapters/sdl/fonts.h"
@@ -22,9 +23,40 @@
 
 namespace housie::sdl {
 
+// What one frame drew, for the screens' look checks: where the canvas, each label and each
+// pressable widget landed on the output, and how each label fitted its box.
+// Entries are in drawing order: `order` counts the widgets drawn before them.
+struct DrawReport {
+    struct Label {
+        const platform::Widget* widget = nullptr;
+        int order = 0;
+        SDL_FRect box{};
+        LabelFit fit;
+        SDL_Color color{};
+    };
+    struct Target {
+        const platform::Widget* widget = nullptr;
+        int order = 0;
+        SDL_FRect box{};
+    };
+    struct Image {
+        const platform::Widget* widget = nullptr;
+        int order = 0;
+        SDL_FRect box{};
+        SDL_Color color{};  // the colour it was drawn with
+    };
+    SDL_FRect canvas{};
+    std::vector<Label> labels;
+    std::vector<Target> targets;
+    std::vector<Image> images;
+    int drawn = 0;
+};
+
 struct FrameView {
     const platform::Widget* focused = nullptr;  // the input that takes typing
     platform::Micros now{0};
+    DrawReport* report = nullptr;  // filled in when set
+    bool withoutText = false;      // draws everything but text (the look checks' backgrounds)
 };
 
 // Held around every Draw when two threads draw (the window, and the screenshots on their own
