@@ -38,6 +38,10 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     // Called once per frame before the tasks phase (HTTP transfers are polled here).
     void AddPoller(std::function<void()> poll);
     void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
+    // The canvas the scenes are laid out on, from the screen's shape (platform::CanvasFor);
+    // the reference canvas until set. Takes effect at once, for the scene on show too.
+    void SetCanvas(platform::Size canvas);
+    platform::Size Canvas() const { return canvas_; }
 
     // Loads the first scene at once.
     void Boot(std::string_view scene);
@@ -71,7 +75,12 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     };
 
     void ApplyInput(const FrameInput& input);
-    void Press(float x, float y);
+    platform::Widget* PressableAt(float x, float y);
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    // Lets go of what a finger holds down, without acting.
+    void Release();
     void Scroll(float x, float y, float dy);
     void RunDelayedCalls();
     void RunTasks();
@@ -95,6 +104,11 @@ class Engine final : public platform::IScenes, public platform::IScheduler {
     std::vector<std::unique_ptr<platform::SceneObject>> objects_;
     std::vector<std::unique_ptr<platform::SceneObject>> persistent_;
     platform::Widget* focused_ = nullptr;
+    platform::Size canvas_;
+    // The pressable widget a finger went down on and has not slid off (null: none, or
+    // nothing pressable under it); `down_` while the finger is down.
+    platform::Widget* held_ = nullptr;
+    bool down_ = false;
 
     std::vector<platform::Scope*> scopes_;
     std::uint64_t nextScopeId_ = 1;

@@ -185,8 +185,8 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     on.button = platform::ButtonPart{.interactable = true};
     Draw();
     EXPECT_TRUE(Is(Pixel(400, 400), 255, 193, 7));
-    // Mostly grey, half see-through over the white paper: far from the enabled gold.
-    EXPECT_TRUE(Is(Pixel(100, 400), 229, 223, 204));
+    // A flat light grey whatever its colour: far from the enabled gold.
+    EXPECT_TRUE(Is(Pixel(100, 400), 217, 217, 217));
     // Dimmed only: the colour stays (85% of it, at 75% opacity over the paper).
     off.button->offLook = platform::OffLook::Dimmed;
     Draw();
@@ -198,10 +198,34 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     off.button->refusedAt = platform::Micros(1000000);
     Draw({.now = platform::Micros(1000000) + platform::kRefusalShake / 12});
     EXPECT_TRUE(Is(Pixel(4, 400), 255, 255, 255));
-    EXPECT_TRUE(Is(Pixel(205, 400), 128, 128, 128));
+    EXPECT_TRUE(Is(Pixel(205, 400), 217, 217, 217));
     Draw({.now = platform::Micros(1000000) + platform::kRefusalShake});
-    EXPECT_TRUE(Is(Pixel(4, 400), 128, 128, 128));
+    EXPECT_TRUE(Is(Pixel(4, 400), 217, 217, 217));
     EXPECT_TRUE(Is(Pixel(205, 400), 255, 255, 255));
+}
+
+// A finger on a button darkens it; a ring stands around a button while it can be pressed; the
+// text of a washed-out button is greyed with it.
+TEST_F(RenderTest, HeldButtonsAreDarkerRingsMarkPressableOnesAndOffTextIsGrey) {
+    Image(root, "Paper", At(0, 0, 1080, 1920), Color::Hex(0xFFFFFF));
+    Widget& held = Image(root, "Held", At(100, 100, 400, 200), Color::Hex(0xFFC107));
+    held.button = platform::ButtonPart{.held = true};
+    Widget& ringed = Image(root, "Ringed", At(100, 600, 400, 200), Color::Hex(0x000000));
+    ringed.button = platform::ButtonPart{.ring = Color::Hex(0x00FF00)};
+    Widget& off = Image(root, "Off", At(100, 1000, 800, 300), Color::Hex(0x6A1B9A));
+    off.button = platform::ButtonPart{.interactable = false, .ring = Color::Hex(0x00FF00)};
+    Widget& caption = off.Add("Caption", Layout::Fill());
+    caption.text = platform::TextPart{.text = "Claim", .color = Color::Hex(0xFFFFFF), .size = 120};
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    EXPECT_TRUE(Is(Pixel(150, 100), 199, 150, 5));  // 78% of the gold
+    EXPECT_TRUE(Is(Pixel(50, 250), 255, 255, 255));
+    EXPECT_TRUE(Is(Pixel(47, 350), 0, 255, 0));      // the ring, left of the button
+    EXPECT_TRUE(Is(Pixel(150, 296), 0, 255, 0));     // and above it
+    EXPECT_TRUE(Is(Pixel(47, 575), 255, 255, 255));  // none round the one that is off
+    ASSERT_EQ(report.labels.size(), 1u);
+    EXPECT_EQ(report.labels[0].color.r, 0x57);
 }
 
 TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {

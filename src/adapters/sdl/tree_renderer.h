@@ -2,9 +2,11 @@
 // Draws a widget tree onto an SDL_Renderer: the drawing code shared by the window and the
 // software (screenshot) back ends. Main thread.
 //
-// A widget draws its image, then its label or input, then its children (later children on
-// top), then its toggle's check box. Inactive widgets are skipped with everything under them.
-// A viewport (a widget with a scroll part) clips its children to its box.
+// A widget draws its ring (a button that can be pressed and has one), its image, then its
+// label or input, then its children (later children on top), then its toggle's check box. A
+// button held down is drawn darker; one that cannot be pressed washed out or dimmed. Inactive
+// widgets are skipped with everything under them. A viewport (a widget with a scroll part) clips
+// its children to its box.
 
 #include <SDL.h>
 
@@ -85,6 +87,7 @@ class TreeRenderer {
     ControlDrawer controls_;
     Viewport viewport_;
     FrameView view_;
+    bool offInk_ = false;  // drawing inside a washed-out button: its text is greyed too
 };
 
 }  // namespace housie::sdl
