@@ -88,7 +88,7 @@ enum class TextAlign { Left, Center, Right };
 
 // What a label does with a text that does not fit its box.
 enum class TextFit {
-    Shrink,    // wraps, then is drawn smaller (down to 60%), then is cut at the box's bottom
+    Shrink,    // wraps, then is drawn smaller (down to its least size), then is cut at the bottom
     Ellipsis,  // one line at its own size, its end replaced by an ellipsis (names in lists)
 };
 
@@ -100,6 +100,9 @@ struct TextPart {
     TextAlign align = TextAlign::Center;
     bool enabled = true;  // a disabled label is not drawn
     TextFit fit = TextFit::Shrink;
+    // The least size it shrinks to (canvas units); 0: 60% of `size`. A word too wide for the
+    // box at that size is broken over lines.
+    float minSize = 0;
 };
 
 // How a button that cannot be pressed is drawn: washed out (most grey, half see-through:

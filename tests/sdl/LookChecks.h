@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Device {
     int PixelWidth() const { return static_cast<int>(static_cast<float>(width) * ratio); }
     int PixelHeight() const { return static_cast<int>(static_cast<float>(height) * ratio); }
 };
+
+// Names a device in a test's name and report.
+inline void PrintTo(const Device& d, std::ostream* os) {
+    *os << d.name << " dp";
+}
 
 // The least a phone player can read and hit, in dp.
 inline constexpr float kMinCellText = 16;

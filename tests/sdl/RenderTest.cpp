@@ -225,7 +225,7 @@ TEST_F(RenderTest, HeldButtonsAreDarkerRingsMarkPressableOnesAndOffTextIsGrey) {
     EXPECT_TRUE(Is(Pixel(150, 296), 0, 255, 0));     // and above it
     EXPECT_TRUE(Is(Pixel(47, 575), 255, 255, 255));  // none round the one that is off
     ASSERT_EQ(report.labels.size(), 1u);
-    EXPECT_EQ(report.labels[0].color.r, 0x57);
+    EXPECT_EQ(report.labels[0].color.r, 0x42);
 }
 
 TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {

@@ -121,6 +121,9 @@ class ScreensLook : public ::testing::TestWithParam<Device> {
             },
             context);
         shot = std::make_unique<Shot>(GetParam(), HOUSIE_SOURCE_ASSETS, p.log);
+        // The canvas the window of that size gives the engine.
+        p.engine.SetCanvas(engine::CanvasFor(static_cast<float>(GetParam().width),
+                                             static_cast<float>(GetParam().height)));
     }
 
     // Draws the screen, runs every check on it and keeps its picture for the contact sheet.

@@ -48,6 +48,43 @@ int WidestWord(TTF_Font* font, const std::string& text) {
     return widest;
 }
 
+// `text` with each word wider than `width` broken over lines, a hyphen ending each head.
+std::string BreakWideWords(TTF_Font* font, const std::string& text, int width) {
+    const auto wide = [&](const std::string& s) {
+        int w = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &w, nullptr) != 0 || w > width;
+    };
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \t\n", start), text.size());
+        std::string word = text.substr(start, end - start);
+        while (wide(word)) {
+            // The longest head, cut between characters, that fits with its hyphen.
+            std::size_t cut = 0;
+            for (std::size_t i = 1; i < word.size(); ++i) {
+                if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) {
+                    if (wide(word.substr(0, i) + "-")) {
+                        break;
+                    }
+                    cut = i;
+                }
+            }
+            if (cut == 0) {
+                break;  // not even one character fits: left to be cut
+            }
+            out += word.substr(0, cut) + "-\n";
+            word.erase(0, cut);
+        }
+        out += word;
+        if (end < text.size()) {
+            out += text[end];
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 // `text` itself when it fits kMaxLabelBytes; else its head, cut at a character boundary, and
 // an ellipsis.
 std::string_view Shown(std::string_view text, std::string& buffer) {
@@ -92,14 +129,17 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
             width,
             height,
             static_cast<int>(style.align),
-            static_cast<int>(engine::TextFit::Shrink)};
+            style.minPixelSize};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    const std::string content(text);
-    const int smallest = std::max(
-        1, static_cast<int>(std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
+    std::string content(text);
+    const int smallest =
+        style.minPixelSize > 0
+            ? std::min(style.pixelSize, style.minPixelSize)
+            : std::max(1, static_cast<int>(
+                              std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
     SurfacePtr fitted;
     int drawnSize = 0;
     bool wordsFit = false;
@@ -110,6 +150,11 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
         }
         TTF_SetFontWrappedAlign(font, WrapAlign(style.align));
         wordsFit = WidestWord(font, content) <= width;
+        if (!wordsFit && size == smallest && style.minPixelSize > 0) {
+            // Its least size is a floor: a word still too wide goes over two lines instead.
+            content = BreakWideWords(font, content, width);
+            wordsFit = WidestWord(font, content) <= width;
+        }
         if (wordsFit || size == smallest) {
             fitted.reset(TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), kWhite, width));
             drawnSize = size;
@@ -135,7 +180,7 @@ const TextDrawer::Rendered* TextDrawer::Ellipsized(std::string_view text, const 
             width,
             height,
             static_cast<int>(style.align),
-            static_cast<int>(engine::TextFit::Ellipsis)};
+            -1};  // never a least size: ellipsis labels have their own entries
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;

@@ -27,6 +27,9 @@ struct TextStyle {
     SDL_Color color{0, 0, 0, 255};
     engine::TextAlign align = engine::TextAlign::Center;
     engine::TextFit fit = engine::TextFit::Shrink;
+    // The least size a shrinking label is drawn at; 0: 60% of its size. With a floor, a word
+    // too wide for the box at that size is broken over lines.
+    int minPixelSize = 0;
 };
 
 // How a label came out: what the screens' look checks read.
@@ -43,10 +46,10 @@ class TextDrawer {
     TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts);
 
     // Draws `text` centred on `box` vertically. Shrink: wrapped to the box's width; a text too
-    // tall for the box, or with a word too wide for it, is drawn smaller (down to 60%), then
-    // cut at the box's bottom. Ellipsis: its first line at its size, ending in an ellipsis
-    // where it is too wide. Only the first kMaxLabelBytes of a text are laid out, followed by
-    // an ellipsis.
+    // tall for the box, or with a word too wide for it, is drawn smaller (down to its least
+    // size), then cut at the box's bottom. Ellipsis: its first line at its size, ending in an
+    // ellipsis where it is too wide. Only the first kMaxLabelBytes of a text are laid out, followed
+    // by an ellipsis.
     LabelFit DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
     // Draws `text` on one line, left-aligned and centred vertically; a line wider than the box
     // shows its end. Returns the x where the line ends (where a caret goes).
@@ -70,7 +73,8 @@ class TextDrawer {
         bool cut = false;  // wider or taller than its box, or cut short with an ellipsis
         bool ellipsis = false;
     };
-    // text, font, pixel size, wrap width (-1: one line), box height, alignment, fit
+    // text, font, pixel size, wrap width (-1: one line), box height, alignment, least size
+    // (-1: an ellipsis label)
     using Key = std::tuple<std::string, std::string, int, int, int, int, int>;
 
     // `cut`: the text was cut to kMaxLabelBytes, far more than a label is meant to hold, so it

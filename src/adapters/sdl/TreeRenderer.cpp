@@ -13,7 +13,7 @@ namespace {
 // with its text in a dark grey that stays readable on it, so it reads as switched off next to
 // any enabled button. A dimmed one keeps its colour, a little darker and see-through.
 constexpr engine::Color kOffFill = engine::Color::Hex(0xD9D9D9);
-constexpr engine::Color kOffInk = engine::Color::Hex(0x575757);
+constexpr engine::Color kOffInk = engine::Color::Hex(0x424242);
 
 engine::Color Off(const engine::Color& c, engine::OffLook look) {
     if (look == engine::OffLook::Dimmed) {
@@ -29,8 +29,8 @@ engine::Color Held(const engine::Color& c) {
 }
 
 // A ring drawn around a button that can be pressed, this far outside its box (canvas units).
-constexpr float kRingGap = 4;
-constexpr float kRingWidth = 10;
+constexpr float kRingGap = 2;
+constexpr float kRingWidth = 8;
 
 // A spinner turns once a second.
 double SpinAngle(engine::Micros now) {
@@ -123,10 +123,12 @@ void TreeRenderer::DrawWidget(const engine::Widget& w, const engine::Rect& paren
         const engine::Color ink =
             offInk_ ? engine::Color{kOffInk.r, kOffInk.g, kOffInk.b, w.text->color.a}
                     : w.text->color;
-        const TextStyle style{
-            w.text->font,
-            std::max(1, static_cast<int>(std::lround(viewport_.Length(w.text->size)))), ToSdl(ink),
-            w.text->align, w.text->fit};
+        const auto pixels = [&](float size) {
+            return std::max(1, static_cast<int>(std::lround(viewport_.Length(size))));
+        };
+        const TextStyle style{w.text->font, pixels(w.text->size),
+                              ToSdl(ink),   w.text->align,
+                              w.text->fit,  w.text->minSize > 0 ? pixels(w.text->minSize) : 0};
         const LabelFit fit = text_.DrawLabel(w.text->text, style, box);
         if (view_.report != nullptr && fit.drawn) {
             view_.report->labels.push_back({&w, order, box, fit, style.color});
