@@ -1,5 +1,6 @@
 #include "scenes/ScreenLayout.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,6 +49,22 @@ std::vector<Box> Grid(const Box& area, int count, int columns, float gap) {
     for (int i = 0; i < count; ++i) {
         out.push_back({area.x + static_cast<float>(i % columns) * (w + gap),
                        area.y + static_cast<float>(i / columns) * (h + gap), w, h});
+    }
+    return out;
+}
+
+std::vector<Box> Stack(const Box& area, std::initializer_list<float> heights, float maxGap) {
+    float total = 0;
+    for (const float h : heights) {
+        total += h;
+    }
+    const auto gaps = static_cast<float>(heights.size() + 1);
+    const float gap = std::clamp((area.h - total) / gaps, 0.0F, maxGap);
+    float y = area.y + (area.h - total - gap * (gaps - 2)) / 2;
+    std::vector<Box> out;
+    for (const float h : heights) {
+        out.push_back({area.x, y, area.w, h});
+        y += h + gap;
     }
     return out;
 }

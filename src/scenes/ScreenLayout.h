@@ -7,7 +7,9 @@
 // Dp(n) is n dp on a phone 360 dp across and at least that on any larger screen.
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "engine/Widget.h"
@@ -70,6 +72,9 @@ struct Screen {
 
 // `count` boxes of equal size in `area`, `columns` to a row, `gap` apart, row by row.
 std::vector<Box> Grid(const Box& area, int count, int columns, float gap);
+// Boxes of the given heights, as wide as `area`, one under the other in it with equal gaps
+// before, between and after them (at most `maxGap` each, the stack then centred).
+std::vector<Box> Stack(const Box& area, std::initializer_list<float> heights, float maxGap);
 
 // Sets the layout of the widget at `path` below `root` to `box`. A path that names no widget
 // is a scene whose layout and build disagree: it throws std::logic_error.

@@ -198,7 +198,7 @@ void ScreensLook::WriteContactSheet() {
     EXPECT_EQ(IMG_SavePNG(sheet.get(), path.c_str()), 0) << IMG_GetError();
 }
 
-TEST_P(ScreensLook, DISABLED_EveryScreenOfAGameReadsAndPressesWell) {
+TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
     // The menu of a signed-in player.
     p.prefs.SetString(shell::GameDataManager::UserKey, ProfileAnswer());
     p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, R"({"version_code":"40"})");

@@ -47,7 +47,8 @@ std::pair<LabelFit, SDL_Color> ControlDrawer::DrawInput(const engine::InputPart&
         end = text_.DrawLine(input.text, look, inner);
         fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     } else if (!input.placeholder.empty()) {
-        look.color.a = static_cast<Uint8>(look.color.a / 2);
+        // Lighter than typed text, yet 4.5:1 against a white field.
+        look.color.a = static_cast<Uint8>(look.color.a * 0.65F);
         text_.DrawLine(input.placeholder, look, inner);
         fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     }
