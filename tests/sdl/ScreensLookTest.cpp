@@ -204,10 +204,17 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
     p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, R"({"version_code":"40"})");
     p.http.Answer(VESKA_HOUSIE_API::GET_USER_DETAILS, ProfileAnswer());
     p.engine.Boot(shell::kSplashScreen);
+    p.Frame();
+    Report("splash", Look("splash"));
     p.RunFor(1.5);
     ASSERT_EQ(p.Scene(), shell::kMainMenuScene);
     ASSERT_TRUE(p.Get("MainScreen").ActiveSelf());
     Report("menu", Look("menu"));
+
+    p.Press(p.Get("MainScreen/HowToPlayButton"));
+    ASSERT_TRUE(p.Get("HowToPlayScreen").ActiveSelf());
+    Report("rules", Look("rules"));
+    p.Press(p.Get("HowToPlayScreen/BackButton"));
 
     // The profile form, the Paytm number left empty (its placeholder shows).
     p.Press(p.Get("MainScreen/ProfileButton"));
@@ -259,6 +266,11 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
                         p.Get("WinnerClaimScreen/RuleBox2/ClaimButton"));
         Report("claim-board", f);
     }
+
+    // A claim the ticket does not support: its message below the boxes.
+    p.Press(p.Get("WinnerClaimScreen/RuleBox3/ClaimButton"));
+    ASSERT_TRUE(p.Get("ClaimValidationScreen").ActiveSelf());
+    Report("claim-message", Look("claim-message"));
 
     // The exit dialog over the game.
     p.Press(p.Get("WinnerClaimScreen/CloseButton"));
