@@ -291,6 +291,35 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
     WriteContactSheet();
 }
 
+// A phone turned mid-game (or a window resized): the scene is laid out again for the new shape
+// in the next frame, and presses land on what is drawn there.
+TEST(ScreensTurnTest, TurningThePhoneLaysTheGameOutAgain) {
+    testing::UseDummyDrivers();
+    fake::FakePlatform p{std::make_unique<pcre2::Pcre2Regex>()};
+    scenes::AppContext context{p.services, [] { return std::make_unique<PlainConverter>(); }};
+    scenes::RegisterAppScenes(
+        [&p](std::string name, engine::SceneFactory f) {
+            p.engine.RegisterScene(std::move(name), std::move(f));
+        },
+        context);
+    p.http.Answer(VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL, Room());
+    p.random.Queue({0, 5, 10, 14, 18});
+    p.engine.Boot(shell::kSplashScreen);
+    p.engine.LoadScene(shell::kMainGameScene);
+    p.RunFor(1.5);
+    const auto question = [&] { return p.Get("MainGamePanel/QuestionBox").ScreenRect(); };
+    const auto ticket = [&] { return p.Get("MainGamePanel/Ticket").ScreenRect(); };
+    EXPECT_LE(question().y + question().h, ticket().y);  // above it
+
+    p.engine.SetCanvas(engine::CanvasFor(915, 412));
+    p.Frame();
+    EXPECT_LE(question().x + question().w, ticket().x);  // beside it
+    EXPECT_LE(ticket().x + ticket().w, p.Root().ScreenRect().w);
+    p.http.Answer(VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST + "7", RuleList());
+    p.Press(p.Get("MainGamePanel/ClaimButton"));
+    EXPECT_TRUE(p.Get("WinnerClaimScreen").ActiveSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeSizes, ScreensLook,
                          ::testing::Values(Device{"360x640", 360, 640, 2},
                                            Device{"412x915", 412, 915, 2},
