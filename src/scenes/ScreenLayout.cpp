@@ -46,9 +46,11 @@ std::vector<Box> Grid(const Box& area, int count, int columns, float gap) {
     const float w = (area.w - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     const float h = (area.h - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows);
     std::vector<Box> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const int row = i / columns;  // whole rows before this box
         out.push_back({area.x + static_cast<float>(i % columns) * (w + gap),
-                       area.y + static_cast<float>(i / columns) * (h + gap), w, h});
+                       area.y + static_cast<float>(row) * (h + gap), w, h});
     }
     return out;
 }
@@ -62,6 +64,7 @@ std::vector<Box> Stack(const Box& area, std::initializer_list<float> heights, fl
     const float gap = std::clamp((area.h - total) / gaps, 0.0F, maxGap);
     float y = area.y + (area.h - total - gap * (gaps - 2)) / 2;
     std::vector<Box> out;
+    out.reserve(heights.size());
     for (const float h : heights) {
         out.push_back({area.x, y, area.w, h});
         y += h + gap;

@@ -380,6 +380,25 @@ TEST_F(RenderTest, AnEllipsisLabelKeepsItsSizeAndCutsItsEnd) {
     EXPECT_FALSE(report.labels[0].fit.cut);
 }
 
+// A label with a least size keeps it: a word too wide at that size goes over two lines with
+// a hyphen, and nothing of it is cut.
+TEST_F(RenderTest, AWordTooWideAtTheLeastSizeBreaksWithAHyphen) {
+    Widget& label = Label("Thermometer", At(100, 100, 240, 140));
+    label.text->size = 51;
+    label.text->minSize = 48;
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    ASSERT_EQ(report.labels.size(), 1u);
+    const LabelFit& fit = report.labels[0].fit;
+    EXPECT_EQ(fit.pixelSize, 24);
+    EXPECT_FALSE(fit.cut);
+    EXPECT_GT(fit.ink.h, 50);  // two lines of a 24-pixel font
+    EXPECT_LE(fit.ink.h, 70);  // not three
+    EXPECT_EQ(Ink({0, 0, 49, 960}), 0);
+    EXPECT_EQ(Ink({171, 0, 369, 960}), 0);
+}
+
 TEST_F(RenderTest, MissingFontFallsBackToTheDefaultAndIsLoggedOnce) {
     Widget& label = Label("Hi", At(0, 0, 1080, 200));
     label.text->font = "No-Such-Font";

@@ -38,12 +38,12 @@ class PlainConverter final : public EightBitConverter::IConverter {
     std::string Convert(std::string_view input, int) override { return std::string(input); }
 };
 
-const char* const kAnswers[] = {"Mars",     "366",     "Sabarmati", "Jaipur",  "Carbon dioxide",
-                                "Everest",  "Peacock", "Tiger",     "Lotus",   "Cricket",
-                                "Ganga",    "Delhi",   "Mumbai",    "Hockey",  "Mango",
-                                "Elephant", "Kolkata", "Saturn",    "Jupiter", "Venus",
-                                "Banyan",   "Diwali",  "Himalaya",  "Narmada", "Kabaddi",
-                                "Cobra",    "Chennai", "Sitar",     "Neptune", "Camel"};
+const char* const kAnswers[] = {"Mars",     "366",     "Sabarmati", "Jaipur",      "Carbon dioxide",
+                                "Everest",  "Peacock", "Tiger",     "Lotus",       "Blue whale",
+                                "Ganga",    "Delhi",   "Mumbai",    "Hockey",      "Mango",
+                                "Elephant", "Kolkata", "Saturn",    "Gandhinagar", "Venus",
+                                "Banyan",   "Diwali",  "Himalaya",  "Narmada",     "Thermometer",
+                                "Cobra",    "Chennai", "Sitar",     "Neptune",     "Camel"};
 constexpr int kRoomSize = 30;
 
 // The index of the answer written on a cell.

@@ -48,7 +48,7 @@ std::pair<LabelFit, SDL_Color> ControlDrawer::DrawInput(const engine::InputPart&
         fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     } else if (!input.placeholder.empty()) {
         // Lighter than typed text, yet 4.5:1 against a white field.
-        look.color.a = static_cast<Uint8>(look.color.a * 0.65F);
+        look.color.a = static_cast<Uint8>(static_cast<float>(look.color.a) * 0.65F);
         text_.DrawLine(input.placeholder, look, inner);
         fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     }

@@ -16,6 +16,8 @@ constexpr std::uint64_t kKeepFrames = 120;
 // The smallest a label is drawn to fit its box, as a share of its size.
 constexpr float kSmallestFit = 0.6F;
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
+// Where SDL_ttf may break a line: after blanks and hyphens.
+constexpr const char* kBreaks = " \t\n-";
 
 int WrapAlign(engine::TextAlign align) {
     switch (align) {
@@ -35,11 +37,13 @@ int WidestWord(TTF_Font* font, const std::string& text) {
     int widest = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of(" \t\n", start);
+        const std::size_t end = text.find_first_of(kBreaks, start);
         const std::size_t stop = end == std::string::npos ? text.size() : end;
-        if (stop > start) {
+        // A hyphen stays on the line it ends.
+        const std::size_t length = stop - start + (stop < text.size() && text[stop] == '-' ? 1 : 0);
+        if (length > 0) {
             int w = 0;
-            if (TTF_SizeUTF8(font, text.substr(start, stop - start).c_str(), &w, nullptr) == 0) {
+            if (TTF_SizeUTF8(font, text.substr(start, length).c_str(), &w, nullptr) == 0) {
                 widest = std::max(widest, w);
             }
         }
@@ -48,7 +52,8 @@ int WidestWord(TTF_Font* font, const std::string& text) {
     return widest;
 }
 
-// `text` with each word wider than `width` broken over lines, a hyphen ending each head.
+// `text` with a hyphen in each word wider than `width`, after the longest head that fits with
+// it: SDL_ttf breaks a line after a hyphen.
 std::string BreakWideWords(TTF_Font* font, const std::string& text, int width) {
     const auto wide = [&](const std::string& s) {
         int w = 0;
@@ -57,7 +62,7 @@ std::string BreakWideWords(TTF_Font* font, const std::string& text, int width) {
     std::string out;
     std::size_t start = 0;
     while (start <= text.size()) {
-        const std::size_t end = std::min(text.find_first_of(" \t\n", start), text.size());
+        const std::size_t end = std::min(text.find_first_of(kBreaks, start), text.size());
         std::string word = text.substr(start, end - start);
         while (wide(word)) {
             // The longest head, cut between characters, that fits with its hyphen.
@@ -73,7 +78,7 @@ std::string BreakWideWords(TTF_Font* font, const std::string& text, int width) {
             if (cut == 0) {
                 break;  // not even one character fits: left to be cut
             }
-            out += word.substr(0, cut) + "-\n";
+            out += word.substr(0, cut) + "-";
             word.erase(0, cut);
         }
         out += word;
