@@ -34,7 +34,8 @@ Widget& NameList(Widget& box, Layout layout, TemplateLabel label, float textSize
 Widget& ClaimBox(Widget& board, int rule, MainGameManager& m) {
     Widget& box =
         kit::Panel(board, "RuleBox" + std::to_string(rule), Arranged(), "rule_box", style::kWhite);
-    // The child order is what the board fills: 0 name, 2 points, 3 claim, 4/5 limit, 7 claims.
+    // The children in the order of game/RuleBoxChildren.h (ClaimBoxChild), which the board
+    // finds them by.
     kit::Label(box, "RuleName", Arranged(), m.ClaimValidationInfoInstance[rule - 1].RuleName,
                style::kFontTitle, Dp(14.5F), style::kBrand, TextAlign::Left);
     kit::Label(box, "PointsCaption", Arranged(), "Points", style::kFontBody, size::kText,

@@ -107,8 +107,8 @@ struct Bars {
 };
 
 Bars MeasureBars(const SoftwareTarget& t) {
-    const int w = t.Surface()->w;
-    const int h = t.Surface()->h;
+    const int w = t.Width();
+    const int h = t.Height();
     const auto blank = [&](int x0, int y0, int dx, int dy, int n) {
         for (int i = 0; i < n; ++i) {
             const SDL_Color c = t.PixelAt(x0 + i * dx, y0 + i * dy);
@@ -185,8 +185,8 @@ SDL_FRect Shot::Box(const Widget& w) const {
 }
 
 SDL_Color Shot::Background(const SDL_FRect& box) const {
-    const int w = plain_.Surface()->w;
-    const int h = plain_.Surface()->h;
+    const int w = plain_.Width();
+    const int h = plain_.Height();
     const int x0 = std::clamp(static_cast<int>(std::floor(box.x)), 0, w);
     const int y0 = std::clamp(static_cast<int>(std::floor(box.y)), 0, h);
     const int x1 = std::clamp(static_cast<int>(std::ceil(box.x + box.w)), 0, w);

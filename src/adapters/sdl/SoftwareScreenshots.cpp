@@ -193,11 +193,6 @@ void SoftwareScreenshots::Flush() {
     idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
 }
 
-std::string SoftwareScreenshots::LastPath() const {
-    const std::lock_guard lock(mutex_);
-    return lastPath_;
-}
-
 void SoftwareScreenshots::Work(std::promise<std::string>* started) {
     auto target = std::make_unique<SoftwareTarget>(options_.width, options_.height);
     if (!target->Ok()) {
@@ -217,7 +212,7 @@ void SoftwareScreenshots::Work(std::promise<std::string>* started) {
         const float scale = static_cast<float>(options_.width) / engine::kCanvasWidth;
         const int w = std::max(1, static_cast<int>(std::lround(canvas.w * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(canvas.h * scale)));
-        if (w == target->Surface()->w && h == target->Surface()->h) {
+        if (w == target->Width() && h == target->Height()) {
             return true;
         }
         auto resized = std::make_unique<SoftwareTarget>(w, h);
@@ -258,7 +253,6 @@ void SoftwareScreenshots::Work(std::promise<std::string>* started) {
             } else {
                 ++written_;
                 const std::lock_guard lock(mutex_);
-                lastPath_ = job.path;
                 if (!job.key.empty()) {
                     keyPaths_[job.key] = job.path;
                 }
