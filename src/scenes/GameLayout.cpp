@@ -25,7 +25,7 @@ TopBarRects TopBar(const Screen& s) {
     r.menu = {kMargin, y, Dp(80), kTarget};
     r.online = {s.w - kMargin - Dp(80), y, Dp(80), kTarget};
     r.title = {r.menu.Right() + kGap, y, r.online.x - r.menu.Right() - 2 * kGap, kTarget};
-    r.onlineCaption = {0, Dp(3), r.online.w, Dp(17)};
+    r.onlineCaption = {0, Dp(2), r.online.w, Dp(18)};
     r.onlineCount = {0, Dp(21), r.online.w, Dp(24)};
     return r;
 }
@@ -95,7 +95,7 @@ RuleBoxRects InRuleBox(const Box& box) {
     r.points = {r.pointsCaption.Right(), right.y, right.w - r.pointsCaption.w, Dp(20)};
     r.name = left.Top(Dp(20));
     const Box limits = left.BelowTop(Dp(20)).Top(Dp(19));
-    r.limitCaption = limits.Left(Dp(114));
+    r.limitCaption = limits.Left(Dp(118));
     r.limitValue = {r.limitCaption.Right(), limits.y, Dp(24), limits.h};
     r.claimedCaption = {r.limitValue.Right() + kGap, limits.y, Dp(50), limits.h};
     r.claims = {r.claimedCaption.Right(), limits.y, Dp(24), limits.h};

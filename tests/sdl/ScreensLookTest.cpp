@@ -326,5 +326,15 @@ INSTANTIATE_TEST_SUITE_P(ThreeSizes, ScreensLook,
                                            Device{"1280x800", 1280, 800, 1}),
                          [](const auto& info) { return "Size" + info.param.name; });
 
+// The shapes between and beside them: phones from 9:19 to 9:21, a tablet held upright, a
+// square, landscape screens from 4:3 to 21:9.
+INSTANTIATE_TEST_SUITE_P(
+    MoreShapes, ScreensLook,
+    ::testing::Values(Device{"360x760", 360, 760, 1.5F}, Device{"360x800", 360, 800, 1.5F},
+                      Device{"384x896", 384, 896, 1}, Device{"800x1280", 800, 1280, 1},
+                      Device{"720x720", 720, 720, 1}, Device{"1024x768", 1024, 768, 1},
+                      Device{"640x360", 640, 360, 2}, Device{"1680x720", 1680, 720, 1}),
+    [](const auto& info) { return "Size" + info.param.name; });
+
 }  // namespace
 }  // namespace housie::sdl
