@@ -99,9 +99,29 @@ EM_JS(void, housie_test_tap, (float x, float y, int touch), {
         canvas.dispatchEvent(new TouchEvent("touchend", {touches: [], changedTouches: [t],
                                                          bubbles: true}));
     } else {
+        canvas.dispatchEvent(new MouseEvent("mousedown", {clientX: cx, clientY: cy, button: 0,
+                                                          bubbles: true}));
         canvas.dispatchEvent(new MouseEvent("mouseup", {clientX: cx, clientY: cy, button: 0,
                                                         bubbles: true}));
     }
+});
+
+// A finger put down at one canvas point and lifted at another.
+EM_JS(void, housie_test_slide, (float x0, float y0, float x1, float y1), {
+    var canvas = document.querySelector("#canvas");
+    var r = canvas.getBoundingClientRect();
+    var sc = Math.min(canvas.width / 1080, canvas.height / 1920);
+    var at = function(x, y, id) {
+        return new Touch({identifier: id, target: canvas,
+            clientX: r.left + ((canvas.width - 1080 * sc) / 2 + x * sc) * r.width / canvas.width,
+            clientY: r.top + ((canvas.height - 1920 * sc) / 2 + y * sc) * r.height / canvas.height});
+    };
+    var start = at(x0, y0, 2);
+    var end = at(x1, y1, 2);
+    canvas.dispatchEvent(new TouchEvent("touchstart", {touches: [start], changedTouches: [start],
+                                                       bubbles: true}));
+    canvas.dispatchEvent(new TouchEvent("touchend", {touches: [], changedTouches: [end],
+                                                     bubbles: true}));
 });
 
 // The player's keyboard changes the input's value.
@@ -205,6 +225,22 @@ PAGE_CASE(Typing, TheInputOverAFieldTypesIntoIt) {
                 f.Frame(std::move(away));
                 Expect(f.engine.Focused() == nullptr, "no field focused");
                 Expect(housie_test_input_over(second.x, second.y) == 0, "the input is closed");
+            },
+            {}};
+}
+
+// A finger that slides off a field (a scroll) opens no keyboard, as the client focuses
+// nothing for it.
+PAGE_CASE(Typing, ASlideOffAFieldOpensNothing) {
+    auto form = std::make_shared<Form>();
+    return {[form] {
+                Form& f = *form;
+                f.Frame();
+                const engine::Rect at = Center(*f.text);
+                housie_test_slide(at.x, at.y, at.x, at.y + 400);
+                Expect(housie_test_input_over(at.x, at.y) == 0, "no input opened");
+                housie_test_slide(at.x, at.y + 400, at.x, at.y);
+                Expect(housie_test_input_over(at.x, at.y) == 0, "nor when sliding onto it");
             },
             {}};
 }

@@ -15,7 +15,8 @@ namespace {
 
 TextOverlay* current = nullptr;  // the one the page's script reports to
 
-// The <input>, its place over a field, and the handlers that focus it from a touch or click.
+// The <input>, its place over a field, and the handlers that focus it from a touch or click
+// (put down and lifted on the same field, as the client takes a press).
 // Fields come as [{x, y, w, h, kind, limit, text}] in canvas units (1080 x 1920, fitted into the
 // canvas's drawing buffer as the renderer fits it).
 // clang-format off
@@ -102,7 +103,8 @@ EM_JS(void, housie_overlay_install, (const char* selector), {
         o.send(1, input.value);
         input.focus({preventScroll: true});
     };
-    var tap = function(clientX, clientY) {
+    /* The field under a point of the page, or -1. */
+    var fieldAt = function(clientX, clientY) {
         var r = canvas.getBoundingClientRect();
         var fit = o.fit();
         var x = ((clientX - r.left) * canvas.width / r.width - fit.x) / fit.s;
@@ -110,25 +112,46 @@ EM_JS(void, housie_overlay_install, (const char* selector), {
         for (var i = o.fields.length - 1; i >= 0; i--) {
             var f = o.fields[i];
             if (x >= f.x && y >= f.y && x < f.x + f.w && y < f.y + f.h) {
-                return o.open(i);
+                return i;
             }
         }
-        if (document.activeElement === input) {
+        return -1;
+    };
+    /* As the client takes a press: put down and lifted on the same field focuses it. */
+    var down = -1;
+    var lift = function(clientX, clientY) {
+        var i = fieldAt(clientX, clientY);
+        if (i >= 0 && i === down) {
+            o.open(i);
+        } else if (document.activeElement === input) {
             input.blur();
         }
+        down = -1;
     };
-    canvas.addEventListener("touchstart", function() { o.touching = true; }, {passive: true});
-    canvas.addEventListener("touchcancel", function() { o.touching = false; }, {passive: true});
+    canvas.addEventListener("touchstart", function(e) {
+        o.touching = true;
+        var t = e.changedTouches && e.changedTouches[0];
+        down = t ? fieldAt(t.clientX, t.clientY) : -1;
+    }, {passive: true});
+    canvas.addEventListener("touchcancel", function() {
+        o.touching = false;
+        down = -1;
+    }, {passive: true});
     canvas.addEventListener("touchend", function(e) {
         o.touching = false;
         var t = e.changedTouches && e.changedTouches[0];
         if (t) {
-            tap(t.clientX, t.clientY);
+            lift(t.clientX, t.clientY);
+        }
+    });
+    canvas.addEventListener("mousedown", function(e) {
+        if (e.button === 0 && !o.touching) {
+            down = fieldAt(e.clientX, e.clientY);
         }
     });
     canvas.addEventListener("mouseup", function(e) {
         if (e.button === 0 && !o.touching) {
-            tap(e.clientX, e.clientY);
+            lift(e.clientX, e.clientY);
         }
     });
     input.addEventListener("compositionstart", function() { o.composing = true; });
