@@ -121,6 +121,80 @@ PAGE_CASE(Prefs, SavesDuringAWriteFollowIt) {
             }};
 }
 
+// clang-format off
+// Closes the store's connection as the browser does when another page deletes or upgrades the
+// database.
+EM_JS(void, housie_test_close_connections, (), {
+    for (var id in Module.housieIdb) {
+        Module.housieIdb[id].close();
+        delete Module.housieIdb[id];
+    }
+});
+// clang-format on
+
+// A connection the browser closed is opened again by the next save.
+PAGE_CASE(Prefs, SavesAfterTheBrowserClosedTheConnection) {
+    auto s = std::make_shared<Store>("housie-test-reopen");
+    auto step = std::make_shared<int>(0);
+    return {[s] { s->Load(); },
+            [s, step] {
+                if (!s->ready) {
+                    return false;
+                }
+                if (*step == 0) {
+                    *step = 1;
+                    housie_test_close_connections();
+                    s->prefs.SetString("after", "reopened");
+                    s->prefs.Save();
+                    return false;
+                }
+                if (!s->prefs.Stored()) {
+                    return false;
+                }
+                Expect(!s->log.Has("not saved"), "no failure logged");
+                return true;
+            }};
+}
+
+// clang-format off
+// A database another version of the page left at a newer schema.
+EM_JS(void, housie_test_plant_newer_database, (), {
+    var request = indexedDB.open("housie-test-newer", 2);
+    request.onupgradeneeded = function() { request.result.createObjectStore("other"); };
+    request.onsuccess = function() {
+        request.result.close();
+        Module.newerPlanted = 1;
+    };
+});
+// clang-format on
+
+// A database that cannot be opened leaves the store empty and the app running; saves say why.
+PAGE_CASE(Prefs, AnUnreadableDatabaseIsLoggedAndLeftAlone) {
+    auto s = std::make_shared<Store>("housie-test-newer");
+    auto step = std::make_shared<int>(0);
+    return {[] { housie_test_plant_newer_database(); },
+            [s, step] {
+                if (*step == 0) {
+                    if (EM_ASM_INT({ return Module.newerPlanted ? 1 : 0; }) == 0) {
+                        return false;
+                    }
+                    *step = 1;
+                    s->Load();
+                    return false;
+                }
+                if (!s->ready) {
+                    return false;
+                }
+                Expect(s->log.Has("cannot read the database housie-test-newer"), "logged");
+                s->prefs.SetString("k", "v");
+                Expect(!s->prefs.Save(), "Save says it did not save");
+                Expect(s->log.Has("not saved: the database housie-test-newer could not be read"),
+                       "and why");
+                ExpectEq(s->prefs.GetString("k"), "v", "the entry is kept in memory");
+                return true;
+            }};
+}
+
 // Two tabs: each saves its own entry; neither save takes the other's away.
 PAGE_CASE(Prefs, TwoStoresKeepEachOthersEntries) {
     auto a = std::make_shared<Store>("housie-test-tabs");
@@ -149,27 +223,30 @@ PAGE_CASE(Prefs, TwoStoresKeepEachOthersEntries) {
 PAGE_CASE_IN_PHASE(2, Prefs, WhatWasSavedIsThereAfterAReload) {
     auto s = std::make_shared<Store>("housie-test-main");
     auto tabs = std::make_shared<Store>("housie-test-tabs");
-    return {[s, tabs] {
-                s->Load();
-                // Set while the database is read: stays on top of what is read.
-                s->prefs.SetString("a", "local");
-                tabs->Load();
-            },
-            [s, tabs] {
-                if (!s->ready || !tabs->ready) {
-                    return false;
-                }
-                ExpectEq(s->prefs.GetString("a"), "local", "set before the load ended");
-                ExpectEq(s->prefs.GetString("text"), kText, "text");
-                ExpectEq(s->prefs.GetString("twice"), "y", "the last value saved");
-                Expect(!s->prefs.HasKey("later"), "an entry set after the save is not stored");
-                Expect(!s->prefs.HasKey("foreign"), "a record that is no text is left out");
-                Expect(s->log.Has("left out 1 records of the database housie-test-main"),
-                       "and logged");
-                ExpectEq(tabs->prefs.GetString("from-a"), "A", "first tab's entry");
-                ExpectEq(tabs->prefs.GetString("from-b"), "B", "second tab's entry");
-                return true;
-            }};
+    auto reopened = std::make_shared<Store>("housie-test-reopen");
+    return {
+        [s, tabs, reopened] {
+            s->Load();
+            // Set while the database is read: stays on top of what is read.
+            s->prefs.SetString("a", "local");
+            tabs->Load();
+            reopened->Load();
+        },
+        [s, tabs, reopened] {
+            if (!s->ready || !tabs->ready || !reopened->ready) {
+                return false;
+            }
+            ExpectEq(reopened->prefs.GetString("after"), "reopened", "saved on a new connection");
+            ExpectEq(s->prefs.GetString("a"), "local", "set before the load ended");
+            ExpectEq(s->prefs.GetString("text"), kText, "text");
+            ExpectEq(s->prefs.GetString("twice"), "y", "the last value saved");
+            Expect(!s->prefs.HasKey("later"), "an entry set after the save is not stored");
+            Expect(!s->prefs.HasKey("foreign"), "a record that is no text is left out");
+            Expect(s->log.Has("left out 1 records of the database housie-test-main"), "and logged");
+            ExpectEq(tabs->prefs.GetString("from-a"), "A", "first tab's entry");
+            ExpectEq(tabs->prefs.GetString("from-b"), "B", "second tab's entry");
+            return true;
+        }};
 }
 
 }  // namespace

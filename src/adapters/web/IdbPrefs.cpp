@@ -93,38 +93,52 @@ EM_JS(void, housie_idb_open, (int id, const char* name), {
 // clang-format on
 
 // Puts the entries of a JSON object in one transaction that reaches the disk before it
-// completes (a hidden page may be ended at any moment).
+// completes (a hidden page may be ended at any moment). A connection the browser closed (the
+// database deleted or upgraded elsewhere) is opened again first.
 // clang-format off
-EM_JS(void, housie_idb_put, (int id, const char* json), {
+EM_JS(void, housie_idb_put, (int id, const char* name, const char* json), {
     var answer = function(error) {
         var n = lengthBytesUTF8(error) + 1;
         var p = _housie_web_buffer(n);
         stringToUTF8(error, p, n);
         _housie_idb_written(id, p, n - 1);
     };
-    var db = Module.housieIdb && Module.housieIdb[id];
-    if (!db) {
-        setTimeout(
-            function() { answer("the database was closed"); }, 0);
-        return;
+    var text = UTF8ToString(json);
+    var put = function(db) {
+        try {
+            var entries = JSON.parse(text);
+            var tx = db.transaction("entries", "readwrite", {durability: "strict"});
+            var store = tx.objectStore("entries");
+            for (var key in entries) {
+                store.put(entries[key], key);
+            }
+            tx.oncomplete = function() { answer(""); };
+            tx.onabort = function() { answer(String(tx.error || "writing was aborted")); };
+        } catch (e) {
+            var why = String(e);
+            setTimeout(function() { answer(why); }, 0);
+        }
+    };
+    var dbs = Module.housieIdb || (Module.housieIdb = {});
+    if (dbs[id]) {
+        return put(dbs[id]);
     }
     try {
-        var entries = JSON.parse(UTF8ToString(json));
-        var tx = db.transaction("entries", "readwrite", {durability : "strict"});
-        var store = tx.objectStore("entries");
-        for (var key in entries) {
-            store.put(entries[key], key);
-        }
-        tx.oncomplete = function() {
-            answer("");
-        };
-        tx.onabort = function() {
-            answer(String(tx.error || "writing was aborted"));
+        var request = indexedDB.open(UTF8ToString(name), 1);
+        request.onupgradeneeded = function() { request.result.createObjectStore("entries"); };
+        request.onerror = function() { answer("cannot open it again: " + request.error); };
+        request.onsuccess = function() {
+            var db = request.result;
+            dbs[id] = db;
+            db.onversionchange = function() {
+                db.close();
+                delete dbs[id];
+            };
+            put(db);
         };
     } catch (e) {
-        var why = String(e);
-        setTimeout(
-            function() { answer(why); }, 0);
+        var failed = String(e);
+        setTimeout(function() { answer(failed); }, 0);
     }
 });
 // clang-format on
@@ -307,7 +321,7 @@ void IdbPrefs::StartWrite() {
     inFlight_ = std::move(pending_);
     pending_.clear();
     writing_ = true;
-    housie_idb_put(id_, json.c_str());
+    housie_idb_put(id_, database_.c_str(), json.c_str());
 }
 
 void IdbPrefs::Written(std::string_view error) {
