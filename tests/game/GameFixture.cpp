@@ -6,6 +6,7 @@
 #include "scenes/AppScenes.h"
 #include "scenes/GameScene.h"
 #include "shell/SceneNames.h"
+#include "support/Threads.h"
 
 namespace housie::game::testing {
 
@@ -125,7 +126,15 @@ void GameTest::RunUntilJustBefore(engine::Micros due) {
 void GameTest::Deliver(const std::string& event, std::optional<std::string> argument) {
     auto socket = p.sockets.Last();
     ASSERT_NE(socket, nullptr);
-    std::thread io([&] { socket->Deliver(event, std::move(argument)); });
+    OnSocketThread([&] { socket->Deliver(event, std::move(argument)); });
+}
+
+void GameTest::OnSocketThread(const std::function<void()>& work) {
+    if (!housie::testing::kThreads) {
+        work();
+        return;
+    }
+    std::thread io(work);
     io.join();
 }
 
