@@ -57,8 +57,12 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest CONFIG REQUIRED)
 # A program with GoogleTest's main is a unit test run under node: it reads the repository's
 # files (fixtures, fonts, golden files) through node's own file system. The page tests, which
-# run in a browser, have a main of their own.
-set_property(TARGET GTest::gtest_main APPEND PROPERTY INTERFACE_LINK_OPTIONS -sNODERAWFS=1)
+# run in a browser, have a main of their own. Its code is compiled at the build's level (where
+# clang's tail-call trap lives: the toolchain test fails at either link level without the
+# guard), but it is linked at -O1: binaryen's -Os pass takes some twenty seconds a program,
+# half the time of the whole build on two cores, for a program that never ships.
+set_property(TARGET GTest::gtest_main APPEND PROPERTY INTERFACE_LINK_OPTIONS
+    -sNODERAWFS=1 -O1)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # SDL2_image decodes PNG and JPEG with the stb_image inside it; its config file still asks for
