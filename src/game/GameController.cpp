@@ -86,6 +86,7 @@ void MainGameManager::Update() {
         CountDownText->SetActive(false);
     }
     QuestionAreaStep();
+    GameStatusStep();
 }
 
 void MainGameManager::BackKeyStep() {
@@ -110,6 +111,7 @@ void MainGameManager::GameOverStep() {
         return;
     }
     GameOverScreen->SetActive(true);
+    nextStep_.reset();  // the game has no next step any more
     if (EndingMantra->Clip()) {
         EndingMantra->PlayOneShot(EndingMantra->Clip());
     }

@@ -142,6 +142,11 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     std::string GujaratiFont;
     std::string HindiFont;
     std::string EnglishFont;
+    // In the question box: when the server's next step comes ("Answer in 5 s"), whether the
+    // question on screen is the room's last, and "Get ready" until the first question.
+    platform::Widget* NextEventText = nullptr;
+    platform::Widget* LastQuestionText = nullptr;
+    platform::Widget* GetReadyText = nullptr;
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;
@@ -193,6 +198,17 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     void GameOverStep();
     void StartingMusicStep();
     void QuestionAreaStep();
+    // "Get ready", the last-question flag and the time to the server's next step.
+    void GameStatusStep();
+
+    // The server's next step as the last throw announced it; main thread.
+    enum class NextStepKind { Answer, AfterAnswer };
+    struct NextStep {
+        NextStepKind kind;
+        platform::Micros due;
+    };
+    void SetNextStep(NextStepKind kind, std::optional<int> milliseconds);
+    bool IsLastQuestion() const;
 
     // Room helpers.
     void StartGame();
@@ -250,6 +266,7 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     bool joinSent_ = false;
     Cached question_;
     Cached answer_;
+    std::optional<NextStep> nextStep_;
     // Destroyed before the fields its tasks and posted work touch.
     platform::Scope scope_;
 

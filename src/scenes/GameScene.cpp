@@ -80,6 +80,7 @@ void BuildQuestionBox(Widget& panel, MainGameManager& m) {
                                          m.EnglishFont.c_str(), 46, style::kInk);
     m.Current_AnswerText = &kit::Label(box, "Current_AnswerText", At(30, 360, 940, 120), "",
                                        m.EnglishFont.c_str(), 52, style::kGreen);
+    BuildQuestionStatus(box, m);
     Widget& countdown = kit::Panel(box, "CountDownText", At(0, 80, 1000, 420), "countdown_panel",
                                    style::kWhite, kit::Shown::No);
     countdown.text = platform::TextPart{

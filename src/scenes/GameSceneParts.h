@@ -13,5 +13,7 @@ namespace housie::scenes {
 void BuildClaimBoard(platform::Widget& root, game::MainGameManager& m);
 // The game-over screen: six rule boxes of winners and a button back to the menu.
 void BuildGameOverScreen(platform::Widget& root, game::MainGameManager& m);
+// The question box's status: "Get ready", the last-question flag, the time to the next step.
+void BuildQuestionStatus(platform::Widget& box, game::MainGameManager& m);
 
 }  // namespace housie::scenes

@@ -1,0 +1,28 @@
+// The game scene's status widgets: what the question box says besides the question.
+
+#include "game/MainGameManager.h"
+#include "scenes/GameSceneParts.h"
+#include "scenes/Kit.h"
+
+namespace housie::scenes {
+
+using kit::At;
+using platform::TextAlign;
+using platform::Widget;
+
+void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
+    // The top row beside the question number: the last-question flag and the time to the
+    // server's next step.
+    Widget& last =
+        kit::Panel(box, "LastQuestionText", At(300, 18, 300, 60), "", style::kGold, kit::Shown::No);
+    last.text = platform::TextPart{
+        .text = "Last question", .font = style::kFontTitle, .color = style::kBrandDark, .size = 34};
+    m.LastQuestionText = &last;
+    m.NextEventText = &kit::Label(box, "NextEventText", At(610, 16, 366, 64), "", style::kFontBody,
+                                  36, style::kBrand, TextAlign::Right);
+    // Where the question will stand, until it does.
+    m.GetReadyText = &kit::Label(box, "GetReadyText", At(30, 90, 940, 250), "Get ready",
+                                 style::kFontTitle, 72, style::kBrand);
+}
+
+}  // namespace housie::scenes
