@@ -22,6 +22,7 @@ enum BoxChild : std::size_t {
     kLimitValue = 5,
     kClaimsMade = 7,
     kNames = 8,
+    kClosedReason = 9,  // ours: why the rule can no longer be claimed
 };
 // Children of a game-over rule box.
 constexpr std::size_t kGameOverRuleName = 0;
@@ -71,11 +72,12 @@ platform::Task<> MainGameManager::GetClaimedRuleUserCo() {
     for (const GetClaimedUserListResponseData& entry : GetClaimedUserListResponseInstance.body) {
         FillClaimBox(entry);
     }
-    for (Widget* box : RuleBoxes) {
-        if (box->ActiveSelf()) {
-            ApplyClaimLimits(*box);
+    for (int r = 1; r <= kRuleCount; ++r) {
+        if (RuleBoxes[r - 1]->ActiveSelf()) {
+            ApplyClaimLimits(r, *RuleBoxes[r - 1]);
         }
     }
+    ExplainClosedClaims();
 }
 
 void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) {
@@ -111,7 +113,7 @@ void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) 
     FillNameList(*box.Child(kNames), entry.users, NameLabels::AsTemplate);
 }
 
-void MainGameManager::ApplyClaimLimits(Widget& box) {
+void MainGameManager::ApplyClaimLimits(int rule, Widget& box) {
     platform::ButtonPart& claim = *box.Child(kClaimButton)->button;
     const std::string& caption = TextOf(*box.Child(kLimitCaption));
     const std::optional<int> limit = backend::ParseInt(TextOf(*box.Child(kLimitValue)));
@@ -126,12 +128,37 @@ void MainGameManager::ApplyClaimLimits(Widget& box) {
         }
         if (*limit < *thrown) {
             claim.interactable = false;
+            closedReasons_[rule - 1] = "Closed after question " + std::to_string(*limit);
         }
     } else if (caption == kNumberOfWinners) {
         const std::optional<int> made = backend::ParseInt(TextOf(*box.Child(kClaimsMade)));
         if (limit && made && *limit == *made) {
             claim.interactable = false;
+            closedReasons_[rule - 1] = *limit == 1
+                                           ? std::string("Won by another player")
+                                           : "All " + std::to_string(*limit) + " winners found";
         }
+    }
+}
+
+void MainGameManager::ExplainClosedClaims() {
+    const std::string& lastRule = TextOf(*RuleBoxes[kRuleCount - 1]->Child(kRuleName));
+    for (int r = 1; r <= kRuleCount; ++r) {
+        Widget& box = *RuleBoxes[r - 1];
+        Widget* label = box.Child(kClosedReason);
+        if (!box.ActiveSelf() || label == nullptr) {
+            continue;
+        }
+        const bool closed = !box.Child(kClaimButton)->button->interactable;
+        std::string& why = closedReasons_[r - 1];
+        if (closed && wonRules_[r - 1]) {
+            why = "You won this prize";
+        } else if (closed && IsClaimedOnce && r != kRuleCount) {
+            why = "You won a prize: only " + (lastRule.empty() ? "the full house" : lastRule) +
+                  " is left";
+        }
+        label->SetActive(closed && !why.empty());
+        SetText(*label, closed ? why : std::string());
     }
 }
 

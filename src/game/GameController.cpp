@@ -1,5 +1,7 @@
 // The controller's life cycle, the frame loop and the small screen operations.
 
+#include <utility>
+
 #include "engine/widget_text.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
@@ -74,6 +76,7 @@ void MainGameManager::Update() {
         return;
     }
     platform::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
+    ShowClaimReadiness();
     GameOverStep();
     StartingMusicStep();
     const std::shared_ptr<const std::string> countdown = CountDownTimer.load();
@@ -188,6 +191,9 @@ void MainGameManager::OnClickExitNo() {
 
 void MainGameManager::ShowLoading() {
     LoadingScreen->SetActive(true);
+    if (!std::exchange(keepResultLook_, false)) {
+        ShowLoadingBusy();
+    }
 }
 
 void MainGameManager::HideLoading() {
@@ -196,6 +202,44 @@ void MainGameManager::HideLoading() {
 
 void MainGameManager::SetLoadingText(std::string_view text) {
     platform::SetText(*LoadingText, std::string(text));
+    ShowLoadingResult(text);
+}
+
+namespace {
+
+bool IsResult(std::string_view text) {
+    return text == "Success" || text == "Failed" || text == "Server Error";
+}
+
+}  // namespace
+
+void MainGameManager::ShowLoadingBusy() {
+    if (LoadingSpinner != nullptr) {
+        LoadingSpinner->SetActive(true);
+    }
+    if (LoadingResultMark != nullptr) {
+        LoadingResultMark->SetActive(false);
+    }
+    // The text of an earlier result stays in the label, but a new request does not show it.
+    if (LoadingText->text) {
+        LoadingText->text->enabled = !IsResult(LoadingText->text->text);
+    }
+}
+
+void MainGameManager::ShowLoadingResult(std::string_view text) {
+    const bool result = IsResult(text);
+    if (LoadingText->text) {
+        LoadingText->text->enabled = true;
+    }
+    if (LoadingSpinner != nullptr) {
+        LoadingSpinner->SetActive(!result);
+    }
+    if (LoadingResultMark != nullptr && LoadingResultMark->image) {
+        LoadingResultMark->SetActive(result);
+        const bool success = text == "Success";
+        LoadingResultMark->image->picture = success ? SuccessMarkPicture : FailureMarkPicture;
+        LoadingResultMark->image->color = success ? SuccessColor : ErrorColor;
+    }
 }
 
 void MainGameManager::HideLoadingLater(double seconds) {

@@ -147,6 +147,25 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     platform::Widget* NextEventText = nullptr;
     platform::Widget* LastQuestionText = nullptr;
     platform::Widget* GetReadyText = nullptr;
+    // How a claim button looks when its rule can be claimed now, and otherwise: the button's
+    // picture colour, its caption's text and colour. The game panel's button that opens the
+    // board (ClaimPrizeButton) takes the ready look while any rule can be claimed.
+    struct ClaimButtonLook {
+        platform::Color fill;
+        std::string caption;
+        platform::Color captionColor;
+    };
+    std::optional<ClaimButtonLook> ClaimReadyLook;
+    std::optional<ClaimButtonLook> ClaimIdleLook;
+    platform::Widget* ClaimPrizeButton = nullptr;
+    std::optional<ClaimButtonLook> ClaimPrizeReadyLook;
+    std::optional<ClaimButtonLook> ClaimPrizeIdleLook;
+    // On the loading screen: the spinner, and the mark that stands in its place once the
+    // screen shows a result ("Success": a tick, "Failed" or "Server Error": a cross).
+    platform::Widget* LoadingSpinner = nullptr;
+    platform::Widget* LoadingResultMark = nullptr;
+    std::string SuccessMarkPicture;
+    std::string FailureMarkPicture;
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;
@@ -192,6 +211,10 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     void HideLoading() override;
     void SetLoadingText(std::string_view text) override;
     void HideLoadingLater(double seconds) override;
+    // The loading screen turns its spinner while a request runs and shows a still mark with
+    // a result text.
+    void ShowLoadingBusy();
+    void ShowLoadingResult(std::string_view text);
 
     // Frame loop steps.
     void BackKeyStep();
@@ -248,7 +271,15 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
 
     // Claim board helpers.
     void FillClaimBox(const GetClaimedUserListResponseData& entry);
-    void ApplyClaimLimits(platform::Widget& box);
+    void ApplyClaimLimits(int rule, platform::Widget& box);
+    // Whether rule `rule` (1..6) can be claimed now: the ticket shows its pattern, the rule is
+    // still open to this player and its button was not disabled.
+    bool ReadyToClaim(int rule) const;
+    // Gives every claim button the ready or the idle look; each frame.
+    void ShowClaimReadiness();
+    // Writes on each disabled claim button's box why the rule can no longer be claimed.
+    void ExplainClosedClaims();
+    static void ApplyLook(platform::Widget* button, const std::optional<ClaimButtonLook>& look);
     enum class NameLabels { AsTemplate, SwitchedOn };
     static void FillNameList(platform::Widget& nameList, const std::vector<usersInBody>& users,
                              NameLabels labels);
@@ -267,6 +298,13 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     Cached question_;
     Cached answer_;
     std::optional<NextStep> nextStep_;
+    // Rules granted to this player in this visit, and why each rule's claim button was
+    // disabled (kept: a disabled button stays disabled).
+    std::array<bool, kRuleCount> wonRules_{};
+    // Set for the claim board's refresh that follows a granted claim: the loading screen keeps
+    // its "Success" look instead of spinning.
+    bool keepResultLook_ = false;
+    std::array<std::string, kRuleCount> closedReasons_;
     // Destroyed before the fields its tasks and posted work touch.
     platform::Scope scope_;
 

@@ -37,6 +37,12 @@ void MainGameManager::CheckTicketFor(int answerIndex) {
             // its cell marked already: it stays off, so no cell is ever counted twice.
             if (!IsMarked(*AnswerTicketArray[i])) {
                 AnswerTicketArray[i]->button->interactable = true;
+                // The board covers the ticket: it gives way, so the answer is not missed.
+                if (WinnerClaimScreen->ActiveSelf()) {
+                    services_.log.Write(
+                        "#### Claim board closed: the thrown answer is on the ticket");
+                    HideClaimScreen();
+                }
             }
             return;
         }
@@ -117,7 +123,7 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
         ShowClaimMessage("Invalid Claim.", ErrorColor);
         return;
     }
-    LoadingScreen->SetActive(true);
+    ShowLoading();
     claimRequestInstance.user_id = shell::GameDataManager::user_id;
     claimRequestInstance.rule_id = std::to_string(ClaimRuleID);
     claimRequestInstance.q_id = info.ClaimedQuestionID;
@@ -147,8 +153,13 @@ platform::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bod
             HideLoadingLater(0);
             IsClaimedOnce = true;
             LastClaimedRuleID = claimResponseInstance.body.master_rule_id;
+            if (const std::optional<int> won = backend::ParseInt(LastClaimedRuleID);
+                won && *won >= 1 && *won <= kRuleCount) {
+                wonRules_[*won - 1] = true;
+            }
             StoreGrantedPoints(claimResponseInstance.body.user_points);
             SendClaimNotice();
+            keepResultLook_ = true;
             ShowClaimScreen();
             break;
         case backend::Outcome::NotJson:

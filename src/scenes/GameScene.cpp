@@ -27,6 +27,7 @@
 // | picture | button_yes, button_no        | exit dialog's buttons                       |
 // | picture | loading_background           | loading screen                              |
 // | picture | loading_spinner              | loading screen                              |
+// | picture | result_tick, result_cross    | loading screen: a request's outcome         |
 // | clip    | throw_sound                  | a thrown question or answer                 |
 // | clip    | starting_mantra              | opening chant until the music downloads     |
 // | clip    | ending_mantra                | closing chant until the music downloads     |
@@ -127,8 +128,9 @@ void BuildGamePanel(Widget& root, MainGameManager& m) {
     m.MainGamePanel = &panel;
     BuildQuestionBox(panel, m);
     BuildTicket(panel, m);
-    kit::Button(panel, "ClaimButton", At(240, 1680, 600, 150), "button_claim", style::kGold,
-                "Claim Prize", style::kBrandDark, [&m] { m.ShowClaimScreen(); });
+    m.ClaimPrizeButton =
+        &kit::Button(panel, "ClaimButton", At(240, 1680, 600, 150), "button_claim", style::kGold,
+                     "Claim Prize", style::kBrandDark, [&m] { m.ShowClaimScreen(); });
 }
 
 void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
@@ -168,8 +170,13 @@ void BuildExitDialog(Widget& root, MainGameManager& m) {
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
                                 platform::Color::Hex(0x2B1055, 0.92F));
-    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold)
-        .image->spin = true;
+    m.LoadingSpinner =
+        &kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold);
+    m.LoadingSpinner->image->spin = true;
+    m.LoadingResultMark = &kit::Panel(screen, "ResultMark", At(440, 780, 200, 200), "result_tick",
+                                      style::kGreen, kit::Shown::No);
+    m.SuccessMarkPicture = "result_tick";
+    m.FailureMarkPicture = "result_cross";
     m.LoadingText = &kit::Label(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
                                 style::kFontBody, 48, style::kWhite);
     m.LoadingScreen = &screen;
@@ -198,6 +205,10 @@ void BuildGameScene(platform::SceneBuilder& b, AppContext& app) {
     m.PickedAnswerColor = kPicked;
     m.SuccessColor = style::kGreen;
     m.ErrorColor = style::kRed;
+    m.ClaimIdleLook = {style::kGold, "Claim", style::kBrandDark};
+    m.ClaimReadyLook = {style::kGreen, "Claim now", style::kWhite};
+    m.ClaimPrizeIdleLook = {style::kGold, "Claim Prize", style::kBrandDark};
+    m.ClaimPrizeReadyLook = {style::kGreen, "Claim your prize", style::kWhite};
     const char* ruleNames[game::kRuleCount] = {"First Five",       "Top Two Lines", "Middle Line",
                                                "Bottom Two Lines", "Four Corners",  "Full Housie"};
     for (int r = 0; r < game::kRuleCount; ++r) {

@@ -219,6 +219,24 @@ def spinner(size):
     return c
 
 
+def segment_distance(x, y, x1, y1, x2, y2):
+    dx, dy = x2 - x1, y2 - y1
+    t = clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy))
+    return math.hypot(x - (x1 + t * dx), y - (y1 + t * dy))
+
+
+def strokes(size, lines, width):
+    """Round-capped strokes through points given as fractions of the picture: a tick, a cross."""
+    c = Canvas(size, size)
+    half = width * size / 2
+    for (x1, y1), (x2, y2) in lines:
+        a = (x1 * size, y1 * size, x2 * size, y2 * size)
+        c.paint(flat(1.0), lambda x, y, a=a: clamp(0.5 - (segment_distance(x, y, *a) - half)),
+                (min(a[0], a[2]) - half, min(a[1], a[3]) - half,
+                 max(a[0], a[2]) + half, max(a[1], a[3]) + half))
+    return c
+
+
 def top_bar(w, h, shadow):
     c = Canvas(w, h)
     c.paint(vertical(1.0, 0.86, h - shadow), lambda x, y: 1.0 if y < h - shadow else 0.0)
@@ -310,6 +328,11 @@ def pictures():
         # indicators and emblem
         "spinner": (spinner(120), None),
         "loading_spinner": (spinner(200), None),
+        # a request's outcome on the loading screen, in the spinner's place
+        "result_tick": (strokes(200, [((0.2, 0.52), (0.42, 0.74)), ((0.42, 0.74), (0.82, 0.28))],
+                                0.12), None),
+        "result_cross": (strokes(200, [((0.25, 0.25), (0.75, 0.75)), ((0.75, 0.25), (0.25, 0.75))],
+                                 0.12), None),
         "logo": (logo(256), None),
     }
 
