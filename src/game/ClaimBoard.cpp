@@ -198,9 +198,11 @@ platform::Task<> MainGameManager::GetWinnerListGameOverCo() {
             backend::exchanges::GetWinnerListGameOver, std::move(url));
     --exchangesInFlight_;
     if (!reply.record) {
+        ShowGameOverNote(0);
         co_return;
     }
     GetClaimedUserListResponseInstance = std::move(*reply.record);
+    int shown = 0;
     for (const GetClaimedUserListResponseData& entry : GetClaimedUserListResponseInstance.body) {
         const std::optional<int> rule = RuleOf(services_.log, entry);
         if (!rule) {
@@ -208,9 +210,11 @@ platform::Task<> MainGameManager::GetWinnerListGameOverCo() {
         }
         Widget& box = *RuleBoxesGameOver[*rule - 1];
         box.SetActive(true);
+        ++shown;
         SetText(*box.Child(kGameOverRuleName), entry.rule_name);
         FillNameList(*box.Child(kGameOverNames), entry.users, NameLabels::SwitchedOn);
     }
+    ShowGameOverNote(shown);
 }
 
 }  // namespace housie::game

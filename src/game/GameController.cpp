@@ -76,6 +76,7 @@ void MainGameManager::Update() {
         return;
     }
     platform::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
+    ConnectionStep();
     ShowClaimReadiness();
     GameOverStep();
     StartingMusicStep();
@@ -115,6 +116,10 @@ void MainGameManager::GameOverStep() {
     }
     GameOverScreen->SetActive(true);
     nextStep_.reset();  // the game has no next step any more
+    gameEndedAway_ = JustBackOrDown();
+    if (GameOverNoteText != nullptr) {
+        GameOverNoteText->SetActive(false);  // until the winner list has been read
+    }
     if (EndingMantra->Clip()) {
         EndingMantra->PlayOneShot(EndingMantra->Clip());
     }

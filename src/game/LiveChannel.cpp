@@ -80,6 +80,7 @@ void MainGameManager::ConnecToTheSocketServer() {
     platform::SocketOptions options;
     options.auth = backend::SocketAuthFor(services_.prefs);
     socket = services_.sockets.Connect(backend::VESKA_HOUSIE_API::SOCKET_SERVER_URL, options);
+    socketSince_ = services_.scheduler.Time().now;
     // The handlers keep the room the socket was opened for; it is never replaced afterwards.
     const std::shared_ptr<const GetRoomDetailsResponse> room = GetRoomDetailsResponseInstance;
     platform::ILog& log = services_.log;

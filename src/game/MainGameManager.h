@@ -166,6 +166,13 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     platform::Widget* LoadingResultMark = nullptr;
     std::string SuccessMarkPicture;
     std::string FailureMarkPicture;
+    // A banner while the live channel is down ("Reconnecting…"), the online count's colour
+    // meanwhile, and the game-over screen's note (a game that ended while the player was away,
+    // or no winners to show).
+    platform::Widget* ConnectionBanner = nullptr;
+    platform::Widget* ConnectionBannerText = nullptr;
+    platform::Color OfflineCountColor;
+    platform::Widget* GameOverNoteText = nullptr;
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;
@@ -223,6 +230,13 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     void QuestionAreaStep();
     // "Get ready", the last-question flag and the time to the server's next step.
     void GameStatusStep();
+    // The banner and the online count's colour from the live channel's state.
+    void ConnectionStep();
+    // Whether the channel is down or came back only just now: events that arrive then are
+    // what the player missed.
+    bool JustBackOrDown() const;
+    // The game-over screen's note, once the winner list has been read (or not).
+    void ShowGameOverNote(int boxesShown);
 
     // The server's next step as the last throw announced it; main thread.
     enum class NextStepKind { Answer, AfterAnswer };
@@ -304,6 +318,13 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     // Set for the claim board's refresh that follows a granted claim: the loading screen keeps
     // its "Success" look instead of spinning.
     bool keepResultLook_ = false;
+    // The live channel as the frame loop last saw it.
+    platform::Micros socketSince_{0};
+    bool wasConnected_ = false;
+    bool channelDown_ = false;
+    std::optional<platform::Micros> channelBackAt_;
+    std::optional<platform::Color> onlineCountColor_;
+    bool gameEndedAway_ = false;
     std::array<std::string, kRuleCount> closedReasons_;
     // Destroyed before the fields its tasks and posted work touch.
     platform::Scope scope_;

@@ -223,6 +223,7 @@ void BuildGameScene(platform::SceneBuilder& b, AppContext& app) {
     BuildClaimBoard(root, m);
     BuildClaimMessage(root, m);
     BuildGameOverScreen(root, m);
+    BuildConnectionBanner(root, m);
     BuildExitDialog(root, m);
     BuildLoadingScreen(root, m);
     SetSounds(s.audio, m);

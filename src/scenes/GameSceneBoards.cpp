@@ -97,6 +97,7 @@ void BuildGameOverScreen(Widget& root, MainGameManager& m) {
     }
     kit::Button(screen, "MenuButton", At(290, 1680, 500, 140), "button_menu", style::kGold,
                 "Main menu", style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
+    BuildGameOverNote(screen, m);
     m.GameOverScreen = &screen;
 }
 

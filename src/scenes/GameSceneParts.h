@@ -15,5 +15,9 @@ void BuildClaimBoard(platform::Widget& root, game::MainGameManager& m);
 void BuildGameOverScreen(platform::Widget& root, game::MainGameManager& m);
 // The question box's status: "Get ready", the last-question flag, the time to the next step.
 void BuildQuestionStatus(platform::Widget& box, game::MainGameManager& m);
+// The banner that says the live channel is down.
+void BuildConnectionBanner(platform::Widget& root, game::MainGameManager& m);
+// The game-over screen's note under its boxes.
+void BuildGameOverNote(platform::Widget& screen, game::MainGameManager& m);
 
 }  // namespace housie::scenes

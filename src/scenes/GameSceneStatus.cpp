@@ -25,4 +25,22 @@ void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
                                  style::kFontTitle, 72, style::kBrand);
 }
 
+// Over everything but the dialogs while the live channel is down: it says so.
+void BuildConnectionBanner(Widget& root, game::MainGameManager& m) {
+    Widget& banner = kit::Panel(root, "ConnectionBanner", At(200, 28, 680, 94), "toast",
+                                platform::Color::Hex(0xB71C1C), kit::Shown::No);
+    m.ConnectionBanner = &banner;
+    m.ConnectionBannerText =
+        &kit::Label(banner, "ConnectionBannerText", platform::Layout::Fill(6), "Reconnecting\u2026",
+                    style::kFontTitle, 40, style::kWhite);
+    m.OfflineCountColor = style::kGrey;
+}
+
+// The game-over screen's note: a game that ended while the player was away, or no winners.
+void BuildGameOverNote(Widget& screen, game::MainGameManager& m) {
+    m.GameOverNoteText = &kit::Label(screen, "GameOverNoteText", At(40, 1830, 1000, 80), "",
+                                     style::kFontBody, 36, style::kGold);
+    m.GameOverNoteText->SetActive(false);
+}
+
 }  // namespace housie::scenes

@@ -52,6 +52,7 @@ ClientCore::ClientCore(ILog& log, std::string url, const SocketOptions& options)
     auto parsed = ParseServerUrl(url_);
     if (!parsed) {
         Log("cannot connect to '" + url_ + "': " + parsed.error());
+        state_ = ConnectionState::Closed;
         return;
     }
     address_ = *parsed;
@@ -158,7 +159,9 @@ bool ClientCore::StopDispatch(bool onIoThread, std::chrono::milliseconds wait) {
 }
 
 void ClientCore::RequestShutdown() {
-    if (stopping_.exchange(true)) {
+    const bool stopped = stopping_.exchange(true);
+    state_ = ConnectionState::Closed;  // after stopping_: see SetState
+    if (stopped) {
         return;
     }
     net::post(io_, [this] { Shutdown(); });
@@ -189,6 +192,7 @@ void ClientCore::StartSession() {
 
 void ClientCore::SessionConnected(bool recovered) {
     backoff_.Reset();
+    SetState(ConnectionState::Connected);
     if (!everConnected_) {
         everConnected_ = true;
         Log("connected");
@@ -199,6 +203,15 @@ void ClientCore::SessionConnected(bool recovered) {
     if (hook) {
         Reconnection how = recovered ? Reconnection::Recovered : Reconnection::NewSession;
         Invoke([&] { hook(how); }, {});
+    }
+}
+
+void ClientCore::SetState(ConnectionState state) {
+    // A shutdown stores Closed after it sets stopping_; storing first and checking stopping_
+    // second, one of the two ends last with Closed, whatever the interleaving.
+    state_ = state;
+    if (stopping_) {
+        state_ = ConnectionState::Closed;
     }
 }
 
@@ -243,6 +256,8 @@ void ClientCore::Invoke(const Call& call, std::string_view event) {
 void ClientCore::SessionEnded(LinkEnd end, const std::string& reason) {
     session_.reset();
     Log("disconnected: " + reason);
+    // Ended for good unless another attempt is scheduled below.
+    state_ = ConnectionState::Closed;
     if (stopping_) {
         return;
     }
@@ -263,6 +278,7 @@ void ClientCore::SessionEnded(LinkEnd end, const std::string& reason) {
         Log("giving up after " + std::to_string(backoff_.attempts()) + " reconnection attempts");
         return;
     }
+    SetState(everConnected_ ? ConnectionState::Reconnecting : ConnectionState::Connecting);
     double draw = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
     auto delay = backoff_.Next(draw);
     Log("reconnecting in " + std::to_string(delay.count()) + " ms (attempt " +

@@ -44,6 +44,7 @@ class ClientCore final : public SessionOwner {
     void On(std::string event, EventHandler handler);
     void OnReconnect(std::function<void(Reconnection)> hook);
     void Emit(std::string_view event, std::string_view text);
+    ConnectionState State() const { return state_.load(); }
     // Stops dispatching; waits up to `wait` for a handler that is running (never from
     // inside one). False when the handler was still running.
     bool StopDispatch(bool onIoThread, std::chrono::milliseconds wait);
@@ -61,6 +62,8 @@ class ClientCore final : public SessionOwner {
 
   private:
     void StartSession();
+    // I/O thread: a state that a shutdown, from any thread, always overrides with Closed.
+    void SetState(ConnectionState state);
     void Shutdown();
     template <class Call>
     void Invoke(const Call& call, std::string_view event);
@@ -83,6 +86,7 @@ class ClientCore final : public SessionOwner {
     std::promise<void> finishedPromise_;
     std::shared_future<void> finished_;
 
+    std::atomic<ConnectionState> state_{ConnectionState::Connecting};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> pumpPosted_{false};
     std::mutex outboxMutex_;

@@ -67,6 +67,8 @@ class SocketIoClient final : public ISocket {
 
     void Emit(std::string_view event, std::string_view text) override { core_->Emit(event, text); }
 
+    ConnectionState State() const override { return core_->State(); }
+
     void Disconnect() override {
         if (std::this_thread::get_id() == ioThread_) {
             // From a handler: nothing more is dispatched, and the thread winds down by
