@@ -4,11 +4,11 @@
 
 namespace housie::scenes {
 
+using engine::Layout;
+using engine::TextAlign;
+using engine::Widget;
 using game::MainGameManager;
 using kit::At;
-using platform::Layout;
-using platform::TextAlign;
-using platform::Widget;
 
 namespace {
 
@@ -21,7 +21,7 @@ enum class TemplateLabel { On, Off };
 Widget& NameList(Widget& box, Layout layout, TemplateLabel label, float textSize) {
     Widget& list = box.Add("Winners", layout);
     Widget& viewport = list.Add("Viewport", Layout::Fill());
-    viewport.scroll = platform::ScrollPart{};
+    viewport.scroll = engine::ScrollPart{};
     Widget& container = viewport.Add("Names", Layout::Fill());
     Widget& name = kit::Label(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
                               style::kFontBody, textSize, style::kInk, TextAlign::Left);
@@ -51,8 +51,8 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     NameList(box, At(20, 140, 720, 3 * kNameRow), TemplateLabel::On, 30);
     // Child 9, ours: why the rule can no longer be claimed, over its disabled claim button.
     Widget& closed = kit::Panel(box, "ClosedReason", At(760, 165, 240, 76), "button",
-                                platform::Color::Hex(0xE0E0E0), kit::Shown::No);
-    closed.text = platform::TextPart{.font = style::kFontBody, .color = style::kInk, .size = 26};
+                                engine::Color::Hex(0xE0E0E0), kit::Shown::No);
+    closed.text = engine::TextPart{.font = style::kFontBody, .color = style::kInk, .size = 26};
     box.SetActive(false);
     return box;
 }

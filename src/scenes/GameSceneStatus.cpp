@@ -6,16 +6,16 @@
 
 namespace housie::scenes {
 
+using engine::TextAlign;
+using engine::Widget;
 using kit::At;
-using platform::TextAlign;
-using platform::Widget;
 
 void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
     // The top row beside the question number: the last-question flag and the time to the
     // server's next step.
     Widget& last =
         kit::Panel(box, "LastQuestionText", At(300, 18, 300, 60), "", style::kGold, kit::Shown::No);
-    last.text = platform::TextPart{
+    last.text = engine::TextPart{
         .text = "Last question", .font = style::kFontTitle, .color = style::kBrandDark, .size = 34};
     m.LastQuestionText = &last;
     m.NextEventText = &kit::Label(box, "NextEventText", At(610, 16, 366, 64), "", style::kFontBody,
@@ -28,10 +28,10 @@ void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
 // Over everything but the dialogs while the live channel is down: it says so.
 void BuildConnectionBanner(Widget& root, game::MainGameManager& m) {
     Widget& banner = kit::Panel(root, "ConnectionBanner", At(200, 28, 680, 94), "toast",
-                                platform::Color::Hex(0xB71C1C), kit::Shown::No);
+                                engine::Color::Hex(0xB71C1C), kit::Shown::No);
     m.ConnectionBanner = &banner;
     m.ConnectionBannerText =
-        &kit::Label(banner, "ConnectionBannerText", platform::Layout::Fill(6), "Reconnecting\u2026",
+        &kit::Label(banner, "ConnectionBannerText", engine::Layout::Fill(6), "Reconnecting\u2026",
                     style::kFontTitle, 40, style::kWhite);
     m.OfflineCountColor = style::kGrey;
 }

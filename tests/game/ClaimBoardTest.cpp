@@ -4,7 +4,7 @@
 namespace housie::game::testing {
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 TEST_F(ClaimBoardTest, LimitsDisableClaimButtons) {
     struct Case {

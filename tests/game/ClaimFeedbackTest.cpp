@@ -4,7 +4,7 @@
 namespace housie::game::testing {
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 std::string ClaimUrl() {
     return backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;

@@ -50,11 +50,11 @@ inline std::string ListJson(const std::vector<Entry>& entries) {
 }
 
 // The names a rule box's list shows once the frame's removals are done.
-inline std::vector<std::string> Names(const platform::Widget& nameList) {
-    const platform::Widget& container = *nameList.Child(0)->Child(0);
+inline std::vector<std::string> Names(const engine::Widget& nameList) {
+    const engine::Widget& container = *nameList.Child(0)->Child(0);
     std::vector<std::string> names;
     for (std::size_t i = 1; i < container.ChildCount(); ++i) {
-        const platform::Widget& name = *container.Child(i);
+        const engine::Widget& name = *container.Child(i);
         if (name.ActiveSelf() && !name.PendingDestroy() && name.text->enabled) {
             names.push_back(name.text->text);
         }

@@ -14,14 +14,14 @@ class ConnectionTest : public GameTest {
     }
     bool BannerShown() { return Game().ConnectionBanner->ActiveInHierarchy(); }
     const std::string& Banner() { return TextOf(Game().ConnectionBannerText); }
-    platform::Color CountColor() { return Game().OnlineUserText->text->color; }
+    engine::Color CountColor() { return Game().OnlineUserText->text->color; }
 };
 
 TEST_F(ConnectionTest, ABannerStandsWhileTheLiveChannelIsDownAndTheCountIsGreyed) {
     StartGame();
     MainGameManager& g = Game();
     p.Frame();
-    const platform::Color normal = CountColor();
+    const engine::Color normal = CountColor();
     EXPECT_FALSE(BannerShown());
     ASSERT_NE(normal, g.OfflineCountColor);
 
@@ -48,9 +48,9 @@ TEST_F(ConnectionTest, AFirstConnectionIsGivenTwoSecondsBeforeTheBannerShows) {
     p.http.Answer(RoomUrl(), RoomJson({}));
     p.random.Queue(kBlanks);
     EnterGame();
-    const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
+    const engine::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
-    RunUntilJustBefore(roomAt + platform::ToMicros(2.0));
+    RunUntilJustBefore(roomAt + engine::ToMicros(2.0));
     EXPECT_FALSE(BannerShown());
     p.Frame();
     EXPECT_TRUE(BannerShown());

@@ -17,12 +17,12 @@ TEST_F(GameTest, TheThrowsCountDownToTheServersNextStep) {
     MainGameManager& g = Game();
     Deliver("thrown_question", Question(4, 1, R"(,"next_in_ms":"8000")"));
     p.Frame();
-    const platform::Micros asked = p.clock.Now();
+    const engine::Micros asked = p.clock.Now();
     EXPECT_EQ(TextOf(g.NextEventText), "Answer in 8 s");
     p.RunFor(3.0);
     EXPECT_EQ(TextOf(g.NextEventText), "Answer in 5 s");
     // "1 s" stands until the moment itself, then the line empties.
-    RunUntilJustBefore(asked + platform::ToMicros(8.0));
+    RunUntilJustBefore(asked + engine::ToMicros(8.0));
     EXPECT_EQ(TextOf(g.NextEventText), "Answer in 1 s");
     p.Frame();
     EXPECT_EQ(TextOf(g.NextEventText), "");
