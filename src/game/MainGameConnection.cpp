@@ -70,19 +70,19 @@ bool MainGameManager::JustBackOrDown() const {
 }
 
 void MainGameManager::ShowGameOverNote(int boxesShown) {
-    if (GameOverNoteText == nullptr) {
-        return;
-    }
     std::string note;
-    if (gameEndedAway_) {
-        note = boxesShown > 0 ? "This game ended while you were away."
-                              : "This game ended while you were away. Its winners are not "
-                                "available.";
-    } else if (boxesShown == 0) {
-        note = "No winners to show for this game.";
+    if (boxesShown == 0) {
+        note = gameEndedAway_
+                   ? "This game ended while you were away. Its winners are not available."
+                   : "No winners to show for this game.";
     }
-    GameOverNoteText->SetActive(!note.empty());
-    engine::SetText(*GameOverNoteText, std::move(note));
+    if (GameOverNoteText != nullptr) {
+        GameOverNoteText->SetActive(!note.empty());
+        engine::SetText(*GameOverNoteText, std::move(note));
+    }
+    if (GameOverAwayText != nullptr) {
+        GameOverAwayText->SetActive(gameEndedAway_ && boxesShown > 0);
+    }
 }
 
 }  // namespace housie::game

@@ -118,8 +118,10 @@ void MainGameManager::GameOverStep() {
     GameOverScreen->SetActive(true);
     nextStep_.reset();  // the game has no next step any more
     gameEndedAway_ = JustBackOrDown();
-    if (GameOverNoteText != nullptr) {
-        GameOverNoteText->SetActive(false);  // until the winner list has been read
+    for (engine::Widget* note : {GameOverNoteText, GameOverAwayText}) {
+        if (note != nullptr) {
+            note->SetActive(false);  // until the winner list has been read
+        }
     }
     if (EndingMantra->Clip()) {
         EndingMantra->PlayOneShot(EndingMantra->Clip());

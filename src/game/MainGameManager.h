@@ -180,7 +180,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     engine::Widget* ConnectionBanner = nullptr;
     engine::Widget* ConnectionBannerText = nullptr;
     engine::Color OfflineCountColor;
-    engine::Widget* GameOverNoteText = nullptr;
+    engine::Widget* GameOverNoteText = nullptr;  // where the winners would stand
+    engine::Widget* GameOverAwayText = nullptr;  // a line under the winners
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;

@@ -50,7 +50,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     kit::Label(box, "ClaimsMade", At(620, 80, 120, 50), "0", style::kFontTitle, 34, style::kInk);
     NameList(box, At(20, 140, 720, 3 * kNameRow), TemplateLabel::On, 30);
     // Child 9, ours: why the rule can no longer be claimed, over its disabled claim button.
-    Widget& closed = kit::Panel(box, "ClosedReason", At(760, 165, 240, 76), "button",
+    Widget& closed = kit::Panel(box, "ClosedReason", At(750, 140, 260, 102), "button",
                                 engine::Color::Hex(0xE0E0E0), kit::Shown::No);
     closed.text = engine::TextPart{.font = style::kFontBody, .color = style::kInk, .size = 26};
     box.SetActive(false);

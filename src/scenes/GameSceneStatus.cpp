@@ -27,7 +27,7 @@ void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
 
 // Over everything but the dialogs while the live channel is down: it says so.
 void BuildConnectionBanner(Widget& root, game::MainGameManager& m) {
-    Widget& banner = kit::Panel(root, "ConnectionBanner", At(200, 28, 680, 94), "toast",
+    Widget& banner = kit::Panel(root, "ConnectionBanner", At(240, 28, 596, 94), "toast",
                                 engine::Color::Hex(0xB71C1C), kit::Shown::No);
     m.ConnectionBanner = &banner;
     m.ConnectionBannerText =
@@ -36,11 +36,16 @@ void BuildConnectionBanner(Widget& root, game::MainGameManager& m) {
     m.OfflineCountColor = style::kGrey;
 }
 
-// The game-over screen's note: a game that ended while the player was away, or no winners.
+// The game-over screen's notes: in the winners' place when there are none to show, and a line
+// under them when the game ended while the player was away.
 void BuildGameOverNote(Widget& screen, game::MainGameManager& m) {
-    m.GameOverNoteText = &kit::Label(screen, "GameOverNoteText", At(40, 1830, 1000, 80), "",
-                                     style::kFontBody, 36, style::kGold);
+    m.GameOverNoteText = &kit::Label(screen, "GameOverNoteText", At(90, 640, 900, 400), "",
+                                     style::kFontBody, 52, style::kWhite);
     m.GameOverNoteText->SetActive(false);
+    m.GameOverAwayText =
+        &kit::Label(screen, "GameOverAwayText", At(40, 1830, 1000, 80),
+                    "This game ended while you were away.", style::kFontBody, 40, style::kGold);
+    m.GameOverAwayText->SetActive(false);
 }
 
 }  // namespace housie::scenes

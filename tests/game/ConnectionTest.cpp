@@ -72,7 +72,7 @@ TEST_F(ConnectionTest, TheGameOverScreenSaysWhenTheGameEndedWhileThePlayerWasAwa
     const Case cases[] = {
         {"away, nothing to show", true, empty,
          "This game ended while you were away. Its winners are not available."},
-        {"away, winners shown", true, one, "This game ended while you were away."},
+        {"away, winners shown", true, one, std::nullopt},
         {"here, nothing to show", false, empty, "No winners to show for this game."},
         {"here, winners shown", false, one, std::nullopt},
         {"here, unreadable list", false, "oops", "No winners to show for this game."},
@@ -100,6 +100,9 @@ TEST_F(ConnectionTest, TheGameOverScreenSaysWhenTheGameEndedWhileThePlayerWasAwa
         } else {
             EXPECT_FALSE(g.GameOverNoteText->ActiveSelf());
         }
+        // With winners to show, a line under them says the player was away.
+        EXPECT_EQ(g.GameOverAwayText->ActiveSelf(), c.away && !c.note);
+        EXPECT_EQ(TextOf(g.GameOverAwayText), "This game ended while you were away.");
     }
 }
 
