@@ -2,11 +2,13 @@
 
 #include "game/MainGameManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/WidgetText.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
+#include "shell/SoundSetting.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::game {
@@ -55,6 +57,8 @@ void MainGameManager::Start() {
     if (platform::ClipPtr second = MantraClip(1)) {
         EndingMantra->SetClip(second);
     }
+    muted_ = shell::SoundMuted(services_.prefs);
+    ApplySoundSetting();
     SetRandomTicket();
     scope_.Start(GetRoomDetailsCo());
     // The room answer is handled in a later frame, long after this.
@@ -131,6 +135,10 @@ void MainGameManager::GameOverStep() {
     }
     TypingSoundAudio->SetVolume(0);
     ThrowSound->SetVolume(0);
+    mutedByGameOver_ = true;
+    if (std::find(wonRules_.begin(), wonRules_.end(), true) != wonRules_.end()) {
+        PlayFeedback(WinClip);
+    }
     scope_.Start(GetWinnerListGameOverCo());
     if (platform::ClipPtr closing = MantraClip(1)) {
         EndingMantra->SetClip(closing);

@@ -9,6 +9,7 @@
 //   MainGameClaimReadiness.cpp    which claims can be made now, shown on their buttons
 //   MainGameStatus.cpp            "Get ready", the last question, the time to the next step
 //   MainGameConnection.cpp        the live channel's banner, the away note at game over
+//   MainGameSounds.cpp            the feedback sounds and the sound switch
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
@@ -70,6 +71,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // No ticket cell can be pressed.
     void DisableAllTickets();
     void GoToMainMenuScene();
+    // Turns the game's sounds off or on again; the choice is kept in the preferences.
+    void OnClickSoundToggle();
     // Quits the app.
     void OnClickExitYes();
     // Closes the exit dialog.
@@ -182,6 +185,17 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     engine::Color OfflineCountColor;
     engine::Widget* GameOverNoteText = nullptr;  // where the winners would stand
     engine::Widget* GameOverAwayText = nullptr;  // a line under the winners
+    // The game's own sounds: a mark, a refused and a granted claim, and a prize won in this
+    // game (at game over), played on a source of their own.
+    std::unique_ptr<platform::IAudioSource> FeedbackSound;
+    platform::ClipPtr MarkClip;
+    platform::ClipPtr ClaimRefusedClip;
+    platform::ClipPtr ClaimGrantedClip;
+    platform::ClipPtr WinClip;
+    // The sound switch: its button shows SoundOnPicture while the sounds play.
+    engine::Widget* SoundToggleButton = nullptr;
+    std::string SoundOnPicture;
+    std::string SoundOffPicture;
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;
@@ -239,6 +253,10 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void QuestionAreaStep();
     // "Get ready", the last-question flag and the time to the server's next step.
     void GameStatusStep();
+    // Every source's volume from the sound switch (and the game over's muting).
+    void ApplySoundSetting();
+    void PlayFeedback(const platform::ClipPtr& clip);
+
     // The banner and the online count's colour from the live channel's state.
     void ConnectionStep();
     // Whether the channel is down or came back only just now: events that arrive then are
@@ -334,6 +352,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     std::optional<engine::Micros> channelBackAt_;
     std::optional<engine::Color> onlineCountColor_;
     bool gameEndedAway_ = false;
+    bool muted_ = false;
+    bool mutedByGameOver_ = false;  // the throw and typing sounds, as the game over does
     std::array<std::string, kRuleCount> closedReasons_;
     // Destroyed before the fields its tasks and posted work touch.
     engine::Scope scope_;

@@ -76,6 +76,7 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
     DisableAllTickets();
     AnswerTicketArray[ClickedButton]->image->color = PickedAnswerColor;
     ++AnswerCounter;
+    PlayFeedback(MarkClip);
     if (!IsClaimedOnce) {
         if (AnswerCounter == kFirstFivePresses) {
             RecordRule(1);
@@ -121,6 +122,7 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
     const ClaimValidationInfo& info = ClaimValidationInfoInstance[ClaimRuleID - 1];
     if (!info.CanClaim) {
         ShowClaimMessage("Invalid Claim.", ErrorColor);
+        PlayFeedback(ClaimRefusedClip);
         return;
     }
     ShowLoading();
@@ -146,9 +148,11 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
             SetLoadingText("Failed");
             HideLoadingLater(0);
             ShowClaimMessage(claimResponseInstance.msg, ErrorColor);
+            PlayFeedback(ClaimRefusedClip);
             break;
         case backend::Outcome::Granted:
             ShowClaimMessage(claimResponseInstance.msg, SuccessColor);
+            PlayFeedback(ClaimGrantedClip);
             SetLoadingText("Success");
             HideLoadingLater(0);
             IsClaimedOnce = true;

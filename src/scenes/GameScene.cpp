@@ -32,6 +32,9 @@
 // | clip    | starting_mantra              | opening chant until the music downloads     |
 // | clip    | ending_mantra                | closing chant until the music downloads     |
 // | clip    | typing_sound                 | the scene's typing sound, muted at game over|
+// | clip    | mark_sound, claim_refused,   | a mark, a refused and a granted claim, a    |
+// |         | claim_granted, win_sound     | prize won (at game over)                    |
+// | picture | sound_on, sound_off          | the sound switch in the top bar             |
 // | font    | NotoSans-Regular             | Latin text (EnglishFont)                    |
 // | font    | NotoSans-Bold                | titles and buttons                          |
 // | font    | DV-Zemla-Regular1-Offset2    | converted Hindi (HindiFont)                 |
@@ -70,6 +73,7 @@ void BuildTopBar(Widget& root, MainGameManager& m) {
     m.OnlineUserBox = &online;
     m.OnlineUserText = &kit::Label(online, "OnlineUserText", At(0, 40, 206, 56), "0",
                                    style::kFontTitle, 44, style::kWhite);
+    BuildSoundToggle(bar, m);
 }
 
 void BuildQuestionBox(Widget& panel, MainGameManager& m) {
@@ -191,6 +195,11 @@ void SetSounds(platform::IAudio& audio, MainGameManager& m) {
     m.EndingMantra->SetClip(audio.LoadClip("ending_mantra"));
     m.TypingSoundAudio = audio.CreateSource();
     m.TypingSoundAudio->SetClip(audio.LoadClip("typing_sound"));
+    m.FeedbackSound = audio.CreateSource();
+    m.MarkClip = audio.LoadClip("mark_sound");
+    m.ClaimRefusedClip = audio.LoadClip("claim_refused");
+    m.ClaimGrantedClip = audio.LoadClip("claim_granted");
+    m.WinClip = audio.LoadClip("win_sound");
 }
 
 }  // namespace

@@ -25,9 +25,19 @@ void BuildQuestionStatus(Widget& box, game::MainGameManager& m) {
                                  style::kFontTitle, 72, style::kBrand);
 }
 
+// In the top bar, between the title and the online count: the sound switch.
+void BuildSoundToggle(Widget& bar, game::MainGameManager& m) {
+    Widget& toggle =
+        kit::Panel(bar, "SoundToggle", At(736, 30, 100, 90), "sound_on", style::kWhite);
+    toggle.button = engine::ButtonPart{.onClick = [&m] { m.OnClickSoundToggle(); }};
+    m.SoundToggleButton = &toggle;
+    m.SoundOnPicture = "sound_on";
+    m.SoundOffPicture = "sound_off";
+}
+
 // Over everything but the dialogs while the live channel is down: it says so.
 void BuildConnectionBanner(Widget& root, game::MainGameManager& m) {
-    Widget& banner = kit::Panel(root, "ConnectionBanner", At(240, 28, 596, 94), "toast",
+    Widget& banner = kit::Panel(root, "ConnectionBanner", At(240, 28, 480, 94), "toast",
                                 engine::Color::Hex(0xB71C1C), kit::Shown::No);
     m.ConnectionBanner = &banner;
     m.ConnectionBannerText =
