@@ -142,7 +142,6 @@ void MainGameManager::ApplyClaimLimits(int rule, Widget& box) {
 }
 
 void MainGameManager::ExplainClosedClaims() {
-    const std::string& lastRule = TextOf(*RuleBoxes[kRuleCount - 1]->Child(kRuleName));
     for (int r = 1; r <= kRuleCount; ++r) {
         Widget& box = *RuleBoxes[r - 1];
         Widget* label = box.Child(kClosedReason);
@@ -154,8 +153,7 @@ void MainGameManager::ExplainClosedClaims() {
         if (closed && wonRules_[r - 1]) {
             why = "You won this prize";
         } else if (closed && IsClaimedOnce && r != kRuleCount) {
-            why = "You won a prize: only " + (lastRule.empty() ? "the full house" : lastRule) +
-                  " is left";
+            why = "You already have a prize";
         }
         label->SetActive(closed && !why.empty());
         SetText(*label, closed ? why : std::string());
@@ -199,10 +197,12 @@ engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
     --exchangesInFlight_;
     if (!reply.record) {
         ShowGameOverNote(0);
+        ShowPointsWon();
         co_return;
     }
     GetClaimedUserListResponseInstance = std::move(*reply.record);
     int shown = 0;
+    const std::string ownName = OwnName();
     for (const GetClaimedUserListResponseData& entry : GetClaimedUserListResponseInstance.body) {
         const std::optional<int> rule = RuleOf(services_.log, entry);
         if (!rule) {
@@ -213,8 +213,10 @@ engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
         ++shown;
         SetText(*box.Child(kGameOverRuleName), entry.rule_name);
         FillNameList(*box.Child(kGameOverNames), entry.users, NameLabels::SwitchedOn);
+        ShowWinnerDetails(box, entry, ownName);
     }
     ShowGameOverNote(shown);
+    ShowPointsWon();
 }
 
 }  // namespace housie::game

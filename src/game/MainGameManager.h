@@ -10,6 +10,7 @@
 //   MainGameStatus.cpp            "Get ready", the last question, the time to the next step
 //   MainGameConnection.cpp        the live channel's banner, the away note at game over
 //   MainGameSounds.cpp            the feedback sounds and the sound switch
+//   MainGameWinners.cpp           the game-over boxes' points, empty prizes, own wins
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
@@ -185,6 +186,14 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     engine::Color OfflineCountColor;
     engine::Widget* GameOverNoteText = nullptr;  // where the winners would stand
     engine::Widget* GameOverAwayText = nullptr;  // a line under the winners
+    // The game-over screen: a rule box's child 2 shows the rule's points and child 3 "No
+    // winner" when nobody won it; the player's own name and the boxes of the prizes the player
+    // won stand out; a line says the points the player won in this game.
+    engine::Color OwnNameColor;
+    std::string OwnNameFont;
+    engine::Color GameOverBoxColor;
+    engine::Color OwnWinBoxColor;
+    engine::Widget* GameOverPointsText = nullptr;
     // The game's own sounds: a mark, a refused and a granted claim, and a prize won in this
     // game (at game over), played on a source of their own.
     std::unique_ptr<platform::IAudioSource> FeedbackSound;
@@ -321,6 +330,12 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // Writes on each disabled claim button's box why the rule can no longer be claimed.
     void ExplainClosedClaims();
     static void ApplyLook(engine::Widget* button, const std::optional<ClaimButtonLook>& look);
+    // The game-over box's points, "No winner", the player's own wins and the points won.
+    void ShowWinnerDetails(engine::Widget& box, const GetClaimedUserListResponseData& entry,
+                           const std::string& ownName);
+    void ShowPointsWon();
+    // The player's name as the stored profile has it; empty without one.
+    std::string OwnName() const;
     enum class NameLabels { AsTemplate, SwitchedOn };
     static void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
                              NameLabels labels);

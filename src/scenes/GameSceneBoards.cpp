@@ -60,11 +60,17 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
 Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
     Widget& box = kit::Panel(screen, "RuleBox" + std::to_string(rule), At(30, y, 1020, 215),
                              "rule_box", style::kWhite);
-    kit::Label(box, "RuleName", At(20, 10, 980, 56),
+    kit::Label(box, "RuleName", At(20, 10, 720, 56),
                m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
                style::kBrand, TextAlign::Left);
     // The game-over screen switches each name's label on itself.
     NameList(box, At(20, 70, 980, 4 * kNameRow), TemplateLabel::Off, 34);
+    // Children 2 and 3, ours: the prize's points, and "No winner" where the names would be.
+    kit::Label(box, "RulePoints", At(750, 10, 250, 56), "", style::kFontTitle, 34, style::kInk,
+               TextAlign::Right);
+    kit::Label(box, "NoWinner", At(20, 70, 980, 56), "No winner", style::kFontBody, 34,
+               style::kGrey, TextAlign::Left)
+        .SetActive(false);
     box.SetActive(false);
     return box;
 }
@@ -98,6 +104,13 @@ void BuildGameOverScreen(Widget& root, MainGameManager& m) {
     kit::Button(screen, "MenuButton", At(290, 1680, 500, 140), "button_menu", style::kGold,
                 "Main menu", style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
     BuildGameOverNote(screen, m);
+    m.GameOverPointsText = &kit::Label(screen, "GameOverPointsText", At(40, 1628, 1000, 50), "",
+                                       style::kFontTitle, 40, style::kGold);
+    m.GameOverPointsText->SetActive(false);
+    m.OwnNameColor = style::kBrand;
+    m.OwnNameFont = style::kFontTitle;
+    m.GameOverBoxColor = style::kWhite;
+    m.OwnWinBoxColor = engine::Color::Hex(0xFFE082);
     m.GameOverScreen = &screen;
 }
 

@@ -111,8 +111,8 @@ TEST_F(ClaimBoardTest, AClaimThatCanNoLongerBeMadeSaysWhy) {
     p.Frame();
     ASSERT_TRUE(g.WinnerClaimScreen->ActiveSelf());
     EXPECT_EQ(Reason(g, 3), "You won this prize");
-    EXPECT_EQ(Reason(g, 1), "You won a prize: only Rule 6 is left");
-    EXPECT_EQ(Reason(g, 5), "You won a prize: only Rule 6 is left");
+    EXPECT_EQ(Reason(g, 1), "You already have a prize");
+    EXPECT_EQ(Reason(g, 5), "You already have a prize");
     EXPECT_EQ(Reason(g, 6), std::nullopt);
     EXPECT_TRUE(ClaimEnabled(g, 6));
 }

@@ -19,6 +19,7 @@
 #include "backend/Endpoints.h"
 #include "converter/IConverter.h"
 #include "scenes/AppScenes.h"
+#include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
 
 namespace housie::sdl {
@@ -191,6 +192,62 @@ TEST_F(GameFeedbackLookTest, TheBannerAndTheGameOverNote) {
     p.Frame();
     Draw("game-over-away");
     EXPECT_TRUE(p.Get("GameOverScreen/GameOverNoteText").ActiveInHierarchy());
+}
+
+TEST_F(GameFeedbackLookTest, TheWinnersSayWhoWonWhat) {
+    p.prefs.SetString(shell::GameDataManager::UserKey,
+                      R"({"error":"false","message":"","body":{"user_id":"42","user_name":"Asha",)"
+                      R"("user_points":"10"}})");
+    p.http.Answer(VESKA_HOUSIE_API::GET_CLAIM_DATA,
+                  R"({"error":"false","msg":"Yours!","body":{"master_rule_id":"3",)"
+                  R"("user_points":"60"}})");
+    p.http.Answer(VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST + "7", Board());
+    for (int cell : {8, 9, 11}) {
+        Mark(cell, cell);
+    }
+    p.Press(p.Get("MainGamePanel/ClaimButton"));
+    p.Frame();
+    p.Press(p.Get("WinnerClaimScreen/RuleBox3/ClaimButton"));
+    Draw("claim-granted");  // the frame the answer came in
+    EXPECT_TRUE(p.Get("LoadingScreen/ResultMark").ActiveInHierarchy());
+    EXPECT_FALSE(p.Get("LoadingScreen/Spinner").ActiveSelf());
+    p.Frame();
+    Draw("claim-board-after-grant");
+
+    std::string body;
+    const char* names[] = {"\"Meera\",\"Ravi\"", "", "\"Ravi\",\"Asha\"", "", "\"Kiran\"", ""};
+    for (int r = 1; r <= 6; ++r) {
+        std::string users;
+        std::string list = names[r - 1];
+        for (std::size_t at = 0; !list.empty();) {
+            const std::size_t end = list.find(',', at);
+            users += (users.empty() ? "" : ",") + std::string(R"({"user_name":)") +
+                     list.substr(at, end == std::string::npos ? std::string::npos : end - at) + "}";
+            if (end == std::string::npos) {
+                break;
+            }
+            at = end + 1;
+        }
+        body += (r > 1 ? "," : "") + std::string(R"({"rule_name":")") + kRules[r - 1] +
+                R"(","master_rule_id":")" + std::to_string(r) + R"(","rule_points":")" +
+                std::to_string(r * 10) + R"(","users":[)" + users + "]}";
+    }
+    p.http.Answer(VESKA_HOUSIE_API::WINNER_LIST + "7",
+                  R"({"error":"false","msg":"ok","body":[)" + body + "]}");
+    Deliver("showgameverscreen", "{}");
+    p.Frame();
+    Draw("winners");
+    EXPECT_EQ(p.Get("GameOverScreen/GameOverPointsText").text->text,
+              "You won 30 points in this game");
+    for (int r = 1; r <= 6; ++r) {
+        const std::string box = "GameOverScreen/RuleBox" + std::to_string(r);
+        EXPECT_FALSE(Overlap(p.Get(box + "/RuleName"), p.Get(box + "/RulePoints"))) << r;
+        EXPECT_TRUE(Inside(p.Get(box + "/RulePoints"), p.Get(box))) << r;
+    }
+    EXPECT_FALSE(
+        Overlap(p.Get("GameOverScreen/GameOverPointsText"), p.Get("GameOverScreen/RuleBox6")));
+    EXPECT_FALSE(
+        Overlap(p.Get("GameOverScreen/GameOverPointsText"), p.Get("GameOverScreen/MenuButton")));
 }
 
 }  // namespace
