@@ -2,6 +2,8 @@
 
 #include "backend/Endpoints.h"
 #include "backend/Exchanges.h"
+#include "converter/OwnScript.h"
+#include "converter/TesvoConstants.h"
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 
@@ -182,8 +184,24 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
         if (labels == NameLabels::SwitchedOn) {
             copy.text->enabled = true;
         }
-        SetText(copy, users[k].user_name);
+        ShowName(copy, users[k].user_name);
         copy.SetActive(true);
+    }
+}
+
+void MainGameManager::ShowName(Widget& label, const std::string& name) {
+    const std::optional<int> script = EightBitConverter::IndicLanguageOf(name);
+    if (!script || !uniConv) {
+        SetText(label, name);
+        return;
+    }
+    const RoomLanguage language = *script == EightBitConverter::TesvoConstants::Lang_Gujarati
+                                      ? RoomLanguage::Gujarati
+                                      : RoomLanguage::Hindi;
+    SetText(label, LanguageText(language, name, *uniConv).value_or(name));
+    const LanguageFonts fonts{HindiFont, GujaratiFont, EnglishFont};
+    if (const std::string* font = FontOf(language, fonts)) {
+        label.text->font = *font;
     }
 }
 

@@ -337,8 +337,11 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // The player's name as the stored profile has it; empty without one.
     std::string OwnName() const;
     enum class NameLabels { AsTemplate, SwitchedOn };
-    static void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
-                             NameLabels labels);
+    void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
+                      NameLabels labels);
+    // Puts a player's name on a label in its own script: Gujarati and Devanagari names through
+    // the converter with that language's font, any other name as it is.
+    void ShowName(engine::Widget& label, const std::string& name);
 
     struct Cached {
         int index = -1;
