@@ -27,12 +27,20 @@ constexpr int kMaxMobileLength = 100;
 constexpr int kPaytmLength = 10;
 constexpr int kOneTimeCodeLength = 6;  // the one-time code the server sends has six digits
 
+// A frame round a field, shown while a failed form rule is about it. It takes no presses of
+// its own: a press on it reaches the field beneath.
+void ErrorOutline(Widget& field) {
+    kit::Panel(field, "ErrorOutline", Layout::Fill(-8), "field_outline", kErrorColor,
+               kit::Shown::No);
+}
+
 Widget& Input(Widget& parent, std::string name, float y, std::string placeholder,
               engine::InputKind kind, int limit) {
     Widget& w =
         kit::Panel(parent, std::move(name), Layout::Box(0.5F, y, 880, 130), "field", kField);
     w.input = engine::InputPart{
         .placeholder = std::move(placeholder), .kind = kind, .characterLimit = limit};
+    ErrorOutline(w);
     return w;
 }
 
@@ -45,8 +53,9 @@ void BuildOverlay(Widget& root, MainMenuManager& m) {
         .image->spin = true;
     m.LoadingText = &kit::Label(loader, "LoadingText", Layout::Box(0.5F, 0.78F, 520, 80), "Loading",
                                 style::kFontBody, 44, style::kWhite);
-    Widget& status = kit::Panel(screen, "StatusScreen", Layout::Box(0.5F, 0.5F, 940, 300), "status",
-                                kErrorColor, kit::Shown::No);
+    // Over the form's Go button, clear of its fields, which stay readable beneath the shade.
+    Widget& status = kit::Panel(screen, "StatusScreen", Layout::Box(0.5F, 0.75F, 940, 220),
+                                "status", kErrorColor, kit::Shown::No);
     m.StatusText = &kit::Label(status, "StatusText", Layout::Fill(30), "", style::kFontBody, 44,
                                style::kWhite);
     // A label on its own panel, shown while it has something to say.
@@ -129,6 +138,7 @@ void BuildRegisterScreen(Widget& root, MainMenuManager& m) {
 
     Widget& terms = screen.Add("TermsCondition", Layout::Box(0.5F, 0.63F, 880, 110));
     terms.toggle = engine::TogglePart{.on = false};
+    ErrorOutline(terms);
     kit::Panel(terms, "Box", {0, 0.5F, 0, 0.5F, 0, -40, 80, 40}, "checkbox", style::kWhite);
     kit::Label(terms, "Caption", {0, 0, 1, 1, 110, 0, 0, 0}, "I agree to the terms and conditions",
                style::kFontBody, 38, style::kWhite, TextAlign::Left);
@@ -214,7 +224,7 @@ void BuildSponsorPanel(Widget& root, MainMenuManager& m) {
 }  // namespace
 
 void BuildMenuScene(engine::SceneBuilder& b, AppContext& app) {
-    MainMenuManager& m = b.Add<MainMenuManager>(app.services);
+    MainMenuManager& m = b.Add<MainMenuManager>(app.services, app.makeConverter);
     Widget& root = b.Root();
     root.image = engine::ImagePart{.picture = "menu_background", .color = style::kBrandDark};
     BuildMainScreen(root, m);

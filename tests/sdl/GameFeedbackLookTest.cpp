@@ -18,6 +18,7 @@
 #include "adapters/sdl/TreeRenderer.h"
 #include "backend/Endpoints.h"
 #include "converter/IConverter.h"
+#include "converter/UnicodeConverter.h"
 #include "scenes/AppScenes.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
@@ -134,7 +135,15 @@ class GameFeedbackLookTest : public ::testing::Test {
     };
 
     fake::FakePlatform p{std::make_unique<pcre2::Pcre2Regex>()};
-    scenes::AppContext context{p.services, [] { return std::make_unique<PlainConverter>(); }};
+    // The game's converter: one that changes nothing, until a test asks for the real one.
+    bool realConverter = false;
+    scenes::AppContext context{
+        p.services, [this]() -> std::unique_ptr<EightBitConverter::IConverter> {
+            if (realConverter) {
+                return std::make_unique<EightBitConverter::UnicodeConverter>();
+            }
+            return std::make_unique<PlainConverter>();
+        }};
     Size sizes[2] = {{540, SoftwareTarget(540, 960), nullptr},
                      {360, SoftwareTarget(360, 640), nullptr}};
 };
@@ -248,6 +257,59 @@ TEST_F(GameFeedbackLookTest, TheWinnersSayWhoWonWhat) {
         Overlap(p.Get("GameOverScreen/GameOverPointsText"), p.Get("GameOverScreen/RuleBox6")));
     EXPECT_FALSE(
         Overlap(p.Get("GameOverScreen/GameOverPointsText"), p.Get("GameOverScreen/MenuButton")));
+}
+
+// Names typed and sent back in Gujarati, Hindi and other scripts, never as boxes: the winners,
+// the menu's header and the name field.
+TEST_F(GameFeedbackLookTest, NamesAreDrawnInTheirOwnScript) {
+    realConverter = true;
+    const char* names[] = {
+        "\u0AB0\u0AAE\u0AC7\u0AB6 \u0AAA\u0A9F\u0AC7\u0AB2",              // Gujarati
+        "\u0938\u0941\u0930\u0947\u0936 \u0915\u0941\u092E\u093E\u0930",  // Hindi
+        "\u0BB0\u0BB5\u0BBF",                                             // Tamil
+        "\u0645\u062D\u0645\u062F",                                       // Arabic
+        "\u041E\u043B\u044F",                                             // Cyrillic
+        "\u0E2A\u0E21\u0E0A\u0E32\u0E22",                                 // Thai
+    };
+    // Each prize won by one of them.
+    std::string body;
+    for (int r = 1; r <= 6; ++r) {
+        body += (r > 1 ? "," : "") + std::string(R"({"rule_name":")") + kRules[r - 1] +
+                R"(","master_rule_id":")" + std::to_string(r) + R"(","rule_points":"10",)" +
+                R"("users":[{"user_name":")" + names[r - 1] + "\"}]}";
+    }
+    p.http.Answer(VESKA_HOUSIE_API::WINNER_LIST + "7",
+                  R"({"error":"false","msg":"ok","body":[)" + body + "]}");
+    p.random.Queue({0, 5, 10, 14, 18});
+    p.engine.LoadScene(shell::kMainGameScene);
+    p.RunFor(1.5);
+    Deliver("showgameverscreen", "{}");
+    p.Frame();
+    Draw("names-winners");
+
+    const std::string profile =
+        std::string(R"({"error":"false","message":"","body":{"user_id":"42",)") +
+        R"("user_name":")" + names[0] + R"(","user_mobile":"9123456789",)" +
+        R"("user_points":"60"}})";
+    p.prefs.SetString(shell::GameDataManager::UserKey, profile);
+    p.http.Answer(VESKA_HOUSIE_API::VERSION_INFO, R"({"version_code":"40"})");
+    p.http.Answer(VESKA_HOUSIE_API::GET_USER_DETAILS, profile);
+    p.engine.LoadScene(shell::kMainMenuScene);
+    p.RunFor(0.5);
+    Draw("names-menu");
+    p.Press(p.Get("MainScreen/ProfileButton"));
+    p.Frame();
+    Draw("names-form");
+    const engine::InputPart& input = *p.Get("RegisterScreen/UsernameInput").input;
+    EXPECT_EQ(input.text, names[0]);
+    ASSERT_TRUE(input.shownText.has_value());
+    EXPECT_EQ(input.shownFont, "GJ-Zemla-Regular-offset");
+    // A failed rule: the status stands over the Go button, the field it is about outlined.
+    p.Get("RegisterScreen/Mobile_Number_Input").input->editable = true;
+    p.Get("RegisterScreen/Mobile_Number_Input").input->text = "98765";
+    p.Press(p.Get("RegisterScreen/GoButton"));
+    Draw("form-error");
+    EXPECT_TRUE(p.Get("RegisterScreen/Mobile_Number_Input/ErrorOutline").ActiveInHierarchy());
 }
 
 }  // namespace

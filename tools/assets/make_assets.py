@@ -158,6 +158,15 @@ def panel(w, h, radius, border=0, border_grey=0.82, top_square=False):
     return c
 
 
+def outline(w, h, radius, width):
+    """The border of a rounded rectangle only: a frame drawn round a widget."""
+    c = Canvas(w, h)
+    c.paint(flat(1.0), lambda x, y: clamp(0.5 - rounded_rect_distance(x, y, 0, 0, w, h, radius)) *
+            clamp(0.5 + rounded_rect_distance(x, y, width, width, w - width, h - width,
+                                              radius - width)))
+    return c
+
+
 def button(w, h, radius, lip=10):
     """A raised button: a darker lip below a face that shades downwards, a light top edge."""
     c = Canvas(w, h)
@@ -337,6 +346,7 @@ def pictures():
         "online_box": (panel(64, 64, 20, 3, 0.8), (24, 24, 24, 24)),
         "toast": (panel(100, 100, 40, 0), (44, 44, 44, 44)),
         "field": (panel(80, 80, 24, 3, 0.72), (28, 28, 28, 28)),
+        "field_outline": (outline(96, 96, 32, 8), (36, 36, 36, 36)),
         "ticket_board": (panel(100, 100, 28, 6, 0.75), (32, 32, 32, 32)),
         "ticket_cell": (ticket_cell(64, 64, 18, 4), (22, 22, 22, 22)),
         "ticket_cell_empty": (ticket_cell(240, 170, 18, 4, emblem=True), None),

@@ -33,15 +33,16 @@ void ControlDrawer::DrawInput(const engine::InputPart& input, const engine::Text
     const float size =
         style != nullptr ? style->size : std::min(kInputTextSize, box.h / viewport.scale * 0.45F);
     const engine::Color ink = style != nullptr ? style->color : kInk;
-    const std::string_view font =
-        style != nullptr ? std::string_view(style->font) : std::string_view{};
+    const std::string_view font = input.shownText    ? std::string_view(input.shownFont)
+                                  : style != nullptr ? std::string_view(style->font)
+                                                     : std::string_view{};
     const float pad = viewport.Length(kInputPadding);
     const SDL_FRect inner{box.x + pad, box.y, std::max(0.0F, box.w - 2 * pad), box.h};
 
     TextStyle look{font, PixelSize(size, viewport), ToSdl(ink), engine::TextAlign::Left};
     float end = inner.x;
     if (!input.text.empty()) {
-        end = text_.DrawLine(input.text, look, inner);
+        end = text_.DrawLine(input.shownText ? *input.shownText : input.text, look, inner);
     } else if (!input.placeholder.empty()) {
         look.color.a = static_cast<Uint8>(look.color.a / 2);
         text_.DrawLine(input.placeholder, look, inner);

@@ -99,7 +99,7 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
         1, static_cast<int>(std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
     SurfacePtr fitted;
     for (int size = cut ? smallest : style.pixelSize; size >= smallest;) {
-        TTF_Font* font = fonts_.Get(style.font, size);
+        TTF_Font* font = fonts_.ForText(style.font, size, content);
         if (font == nullptr) {
             return nullptr;
         }
@@ -122,11 +122,11 @@ const TextDrawer::Rendered* TextDrawer::Line(std::string_view text, const TextSt
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* font = fonts_.Get(style.font, style.pixelSize);
+    const std::string content(text);
+    TTF_Font* font = fonts_.ForText(style.font, style.pixelSize, content);
     if (font == nullptr) {
         return nullptr;
     }
-    const std::string content(text);
     return Store(std::move(key), SurfacePtr(TTF_RenderUTF8_Blended(font, content.c_str(), kWhite)));
 }
 
