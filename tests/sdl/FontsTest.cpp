@@ -87,6 +87,9 @@ TEST(FallbackFontsTest, ATextTheLabelsFontLacksGetsAFontOfItsScript) {
         "\u0986\u09B6\u09BE",              // Bengali
         "\u05D3\u05E0\u05D4",              // Hebrew
         "\u0AB0\u0AAE\u0AC7\u0AB6",        // Gujarati without the converter
+        "\u738B\u82B3",                    // Chinese (fonts-noto-cjk)
+        "\uAE40\uBBFC\uC900",              // Korean
+        "\u3055\u304F\u3089",              // Japanese kana
     };
     for (const std::string& text : others) {
         SCOPED_TRACE(text);
