@@ -23,6 +23,7 @@ namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::ConnectionState;
 using testing::EventInbox;
 using testing::Eventually;
 using testing::NodeServer;
@@ -30,7 +31,6 @@ using testing::NodeServerOptions;
 using testing::Peer;
 using testing::RecordingLog;
 using testing::TcpProxy;
-using platform::ConnectionState;
 
 std::string ProxyUrl(const TcpProxy& proxy) {
     return "http://127.0.0.1:" + std::to_string(proxy.port());
