@@ -3,12 +3,12 @@
 
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
+#include "game/RuleBoxChildren.h"
 
 namespace housie::game {
 
 namespace {
 
-constexpr std::size_t kClaimButtonChild = 3;
 constexpr int kFullHouse = kRuleCount;
 
 }  // namespace
@@ -21,7 +21,7 @@ bool MainGameManager::ReadyToClaim(int rule) const {
     if (IsClaimedOnce && (rule != kFullHouse || LastClaimedRuleID == "6")) {
         return false;
     }
-    const engine::Widget* button = RuleBoxes[rule - 1]->Child(kClaimButtonChild);
+    const engine::Widget* button = RuleBoxes[rule - 1]->Child(kClaimButton);
     return button != nullptr && button->button && button->button->interactable;
 }
 
@@ -46,8 +46,7 @@ void MainGameManager::ShowClaimReadiness() {
     for (int r = 1; r <= kRuleCount; ++r) {
         const bool ready = ReadyToClaim(r);
         any = any || ready;
-        ApplyLook(RuleBoxes[r - 1]->Child(kClaimButtonChild),
-                  ready ? ClaimReadyLook : ClaimIdleLook);
+        ApplyLook(RuleBoxes[r - 1]->Child(kClaimButton), ready ? ClaimReadyLook : ClaimIdleLook);
     }
     ApplyLook(ClaimPrizeButton, any ? ClaimPrizeReadyLook : ClaimPrizeIdleLook);
 }

@@ -37,13 +37,13 @@ std::string PayloadText(const std::string& raw) {
 template <class T>
 std::optional<T> ReadPayload(platform::ILog& log, std::string_view event, const std::string& text) {
     auto parsed = backend::FromJson<T>(text);
-    if (!parsed || !*parsed) {
+    if (!parsed) {
         std::string why(event);
-        why.append(": ").append(parsed ? "empty payload" : parsed.error().message);
+        why.append(": ").append(parsed.emptyInput() ? "empty payload" : parsed.error().message);
         log.Write("#### Event ignored, payload unreadable: ", why);
         return std::nullopt;
     }
-    return std::move(**parsed);
+    return std::move(*parsed);
 }
 
 // The milliseconds to the server's next step that a throw may carry; nothing when it carries
@@ -52,10 +52,10 @@ std::optional<T> ReadPayload(platform::ILog& log, std::string_view event, const 
 std::optional<int> NextStepMs(const std::string& text) {
     constexpr int kLongestMs = 3600 * 1000;
     auto timing = backend::FromJson<NextStepTiming>(text);
-    if (!timing || !*timing || (**timing).next_in_ms.empty()) {
+    if (!timing || timing->next_in_ms.empty()) {
         return std::nullopt;
     }
-    const std::optional<int> ms = backend::ParseInt((**timing).next_in_ms);
+    const std::optional<int> ms = backend::ParseInt(timing->next_in_ms);
     if (!ms || *ms < 0) {
         return std::nullopt;
     }
@@ -234,7 +234,7 @@ void MainGameManager::OnThrownAnswer(const GetRoomDetailsResponseData& room,
     DoShowAnswer.store(true);
     // The check looks for the index as this answer left it.
     const int answerIndex = ThrownAnswerIndex.load();
-    scope_.Post([this, answerIndex] { CheckTicketFor(answerIndex); });
+    scope_.Post([this, answerIndex] { checkThrownAnswerFromTickets(answerIndex); });
     const std::optional<int> nextMs = NextStepMs(text);
     scope_.Post([this, nextMs] { SetNextStep(NextStepKind::AfterAnswer, nextMs); });
 }

@@ -5,16 +5,12 @@
 #include "backend/RecordJson.h"
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
-#include "shell/GameDataManager.h"
+#include "game/RuleBoxChildren.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::game {
 
 namespace {
-
-// Children of a game-over rule box past the documented two.
-constexpr std::size_t kGameOverNames = 1;
-constexpr std::size_t kGameOverPoints = 2;
-constexpr std::size_t kGameOverNoWinner = 3;
 
 // The name labels the last fill placed: the last `count` children of the list's container.
 std::vector<engine::Widget*> NewNameLabels(engine::Widget& nameList, std::size_t count) {
@@ -30,13 +26,8 @@ std::vector<engine::Widget*> NewNameLabels(engine::Widget& nameList, std::size_t
 }  // namespace
 
 std::string MainGameManager::OwnName() const {
-    const std::string& key = shell::GameDataManager::UserKey;
-    if (!services_.prefs.HasKey(key)) {
-        return {};
-    }
-    auto stored =
-        backend::FromJson<shell::CreateOrUpdateProfileResponse>(services_.prefs.GetString(key));
-    return stored && *stored ? (**stored).body.user_name : std::string();
+    auto stored = shell::ReadStoredProfile(services_.prefs);
+    return stored ? stored->body.user_name : std::string();
 }
 
 void MainGameManager::ShowWinnerDetails(engine::Widget& box,
