@@ -113,15 +113,13 @@ void MainGameManager::ApplyClaimLimits(int rule, Widget& box) {
         }
         if (*limit < *thrown) {
             claim.interactable = false;
-            closedReasons_[rule - 1] = "Closed after question " + std::to_string(*limit);
+            closedReasons_[rule - 1] = "Closed: too late";
         }
     } else if (caption == kNumberOfWinners) {
         const std::optional<int> made = backend::ParseInt(TextOf(*box.Child(kClaimsMade)));
         if (limit && made && *limit == *made) {
             claim.interactable = false;
-            closedReasons_[rule - 1] = *limit == 1
-                                           ? std::string("Won by another player")
-                                           : "All " + std::to_string(*limit) + " winners found";
+            closedReasons_[rule - 1] = *limit == 1 ? "Already won" : "All won";
         }
     }
 }
@@ -136,9 +134,9 @@ void MainGameManager::ExplainClosedClaims() {
         const bool closed = !box.Child(kClaimButton)->button->interactable;
         std::string& why = closedReasons_[r - 1];
         if (closed && wonRules_[r - 1]) {
-            why = "You won this prize";
+            why = "You won it";
         } else if (closed && IsClaimedOnce && r != kRuleCount) {
-            why = "You already have a prize";
+            why = "You have a prize";
         }
         label->SetActive(closed && !why.empty());
         SetText(*label, closed ? why : std::string());

@@ -33,6 +33,9 @@ void MainGameManager::ApplyLook(engine::Widget* button,
     if (button->image) {
         button->image->color = look->fill;
     }
+    if (button->button) {
+        button->button->ring = look->ring;
+    }
     if (engine::Widget* caption = button->Child(0); caption != nullptr && caption->text) {
         if (caption->text->text != look->caption) {
             caption->text->text = look->caption;

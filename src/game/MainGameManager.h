@@ -167,6 +167,7 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
         engine::Color fill;
         std::string caption;
         engine::Color captionColor;
+        std::optional<engine::Color> ring;  // drawn round the button while it can be pressed
     };
     std::optional<ClaimButtonLook> ClaimReadyLook;
     std::optional<ClaimButtonLook> ClaimIdleLook;

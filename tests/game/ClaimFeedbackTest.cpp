@@ -98,21 +98,21 @@ TEST_F(ClaimBoardTest, AClaimThatCanNoLongerBeMadeSaysWhy) {
     MarkMiddleLine();  // questions 1 to 3
     OpenBoard(ListJson(list));
     EXPECT_EQ(Reason(g, 1), std::nullopt);  // question 3 is on screen: still open
-    EXPECT_EQ(Reason(g, 2), "Won by another player");
+    EXPECT_EQ(Reason(g, 2), "Already won");
     EXPECT_EQ(Reason(g, 3), std::nullopt);
-    EXPECT_EQ(Reason(g, 4), "All 3 winners found");
+    EXPECT_EQ(Reason(g, 4), "All won");
 
     ThrowQuestion(12, 4);
     p.Frame();
     OpenBoard(ListJson(list));
-    EXPECT_EQ(Reason(g, 1), "Closed after question 3");
+    EXPECT_EQ(Reason(g, 1), "Closed: too late");
     // The player wins the middle line: the other rules but the full house are closed to them.
     p.Press(Button(g, 3));
     p.Frame();
     ASSERT_TRUE(g.WinnerClaimScreen->ActiveSelf());
-    EXPECT_EQ(Reason(g, 3), "You won this prize");
-    EXPECT_EQ(Reason(g, 1), "You already have a prize");
-    EXPECT_EQ(Reason(g, 5), "You already have a prize");
+    EXPECT_EQ(Reason(g, 3), "You won it");
+    EXPECT_EQ(Reason(g, 1), "You have a prize");
+    EXPECT_EQ(Reason(g, 5), "You have a prize");
     EXPECT_EQ(Reason(g, 6), std::nullopt);
     EXPECT_TRUE(ClaimEnabled(g, 6));
 }

@@ -179,7 +179,7 @@ TEST_F(GameFeedbackLookTest, TheBoardShowsWhatCanBeClaimedAndWhatIsClosed) {
     Draw("claim-board-feedback");
     engine::Widget& reason = p.Get("WinnerClaimScreen/RuleBox1/ClosedReason");
     EXPECT_TRUE(reason.ActiveInHierarchy());
-    EXPECT_EQ(reason.text->text, "Closed after question 3");
+    EXPECT_EQ(reason.text->text, "Closed: too late");
     EXPECT_TRUE(Inside(reason, p.Get("WinnerClaimScreen/RuleBox1")));
     EXPECT_EQ(p.Get("WinnerClaimScreen/RuleBox3/ClaimButton/Caption").text->text, "Claim now");
 }
@@ -190,9 +190,12 @@ TEST_F(GameFeedbackLookTest, TheBannerAndTheGameOverNote) {
     Draw("reconnecting");
     engine::Widget& banner = p.Get("ConnectionBanner");
     EXPECT_TRUE(banner.ActiveInHierarchy());
-    EXPECT_FALSE(Overlap(banner, p.Get("MainGamePanel/QuestionBox")));
-    EXPECT_FALSE(Overlap(banner, p.Get("TopBar/MenuButton")));
-    EXPECT_FALSE(Overlap(banner, p.Get("TopBar/OnlineUserBox")));
+    // Under the bar, over the question box's top row only: the question stays readable and
+    // the bar's buttons pressable.
+    for (const char* other : {"MainGamePanel/QuestionBox/Current_QuestionText", "TopBar/MenuButton",
+                              "TopBar/OnlineUserBox", "TopBar/SoundToggle"}) {
+        EXPECT_FALSE(Overlap(banner, p.Get(other))) << other;
+    }
 
     p.http.Answer(VESKA_HOUSIE_API::WINNER_LIST + "7", R"({"error":"true","body":[]})");
     p.sockets.Last()->SetState(platform::ConnectionState::Connected);

@@ -129,25 +129,27 @@ TTF_Font* FontLibrary::Get(std::string_view name, int pixelSize) {
 
 namespace {
 
-// Characters that no font needs to have for a text to read right: joiners, marks of direction,
-// variation selectors.
-bool Invisible(char32_t cp) {
-    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-           (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF ||
-           cp == 0xFFFD;
+// Characters that are no reason to draw a text with another font: joiners, marks of direction
+// and variation selectors, which need no glyph, and punctuation and symbols (such as the
+// ellipsis), which a font of another script would not draw the rest of the text with.
+bool NoReasonToSwitch(char32_t cp) {
+    return (cp >= 0x2000 && cp <= 0x2BFF) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF ||
+           cp >= 0xFFF0;
 }
 
 }  // namespace
 
 TTF_Font* FontLibrary::ForText(std::string_view name, int pixelSize, std::string_view text) {
     TTF_Font* primary = Get(name, pixelSize);
-    if (primary == nullptr) {
-        return nullptr;
+    // The game's own fonts draw the converter's glyph codes: their texts are never Unicode
+    // text of another script.
+    if (primary == nullptr || PathOf(name).starts_with(assetsDir_ + "/fonts/")) {
+        return primary;
     }
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         i += DecodeUtf8At(text, i, cp);
-        if (cp < 0x80 || Invisible(cp) || TTF_GlyphIsProvided32(primary, cp) != 0) {
+        if (cp < 0x80 || NoReasonToSwitch(cp) || TTF_GlyphIsProvided32(primary, cp) != 0) {
             continue;
         }
         if (TTF_Font* other = Fallback(cp, pixelSize)) {
