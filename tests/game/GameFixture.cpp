@@ -1,7 +1,5 @@
 #include "GameFixture.h"
 
-#include <thread>
-
 #include "backend/Endpoints.h"
 #include "scenes/AppScenes.h"
 #include "scenes/GameScene.h"
@@ -126,16 +124,7 @@ void GameTest::RunUntilJustBefore(engine::Micros due) {
 void GameTest::Deliver(const std::string& event, std::optional<std::string> argument) {
     auto socket = p.sockets.Last();
     ASSERT_NE(socket, nullptr);
-    OnSocketThread([&] { socket->Deliver(event, std::move(argument)); });
-}
-
-void GameTest::OnSocketThread(const std::function<void()>& work) {
-    if (!housie::testing::kThreads) {
-        work();
-        return;
-    }
-    std::thread io(work);
-    io.join();
+    housie::testing::OnSocketThread([&] { socket->Deliver(event, std::move(argument)); });
 }
 
 void GameTest::ThrowQuestion(int index, int number) {

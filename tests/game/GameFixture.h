@@ -66,10 +66,7 @@ class GameTest : public ::testing::Test {
     // Runs frames until the next one would be at or after `due`.
     void RunUntilJustBefore(engine::Micros due);
 
-    // Runs `work` as the platform's socket client runs its callbacks: on a thread of its own,
-    // or on the calling thread in a build without threads, and waits for it.
-    static void OnSocketThread(const std::function<void()>& work);
-    // Delivers an event on the socket's thread.
+    // Delivers an event on the socket's thread (support/Threads.h).
     void Deliver(const std::string& event, std::optional<std::string> argument);
     // "thrown_question" for question `index` as number `number`, and its answer.
     void ThrowQuestion(int index, int number);

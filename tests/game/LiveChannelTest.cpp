@@ -26,12 +26,12 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterANewSession) {
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join}));
     EXPECT_TRUE(p.log.Has("data : " + join));
     // After the client reconnected by itself the server has forgotten the player.
-    OnSocketThread([socket = p.sockets.Last()] { socket->FireReconnect(); });
+    housie::testing::OnSocketThread([socket = p.sockets.Last()] { socket->FireReconnect(); });
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
     EXPECT_TRUE(p.log.Has("#### Reconnected: joining the room again"));
     // A recovered session is still in the room: no join goes out.
-    OnSocketThread(
+    housie::testing::OnSocketThread(
         [socket = p.sockets.Last()] { socket->FireReconnect(platform::Reconnection::Recovered); });
     p.Frame();
     EXPECT_EQ(Emitted("joinuser").size(), 2u);

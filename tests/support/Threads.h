@@ -4,6 +4,9 @@
 // handed between threads (or of SDL's dummy audio device, which plays on a thread) is skipped,
 // and a fixture that stands in for a platform thread runs that work on the calling thread.
 
+#include <functional>
+#include <thread>
+
 namespace housie::testing {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -11,6 +14,17 @@ inline constexpr bool kThreads = false;
 #else
 inline constexpr bool kThreads = true;
 #endif
+
+// Runs `work` where the platform's socket client runs its callbacks, and waits for it: on a
+// thread of its own, or on the calling thread in a build without threads.
+inline void OnSocketThread(const std::function<void()>& work) {
+    if (!kThreads) {
+        work();
+        return;
+    }
+    std::thread io(work);
+    io.join();
+}
 
 }  // namespace housie::testing
 
