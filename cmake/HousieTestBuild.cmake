@@ -13,8 +13,9 @@
 #
 # Both are off when a compiler launcher is set: ccache does not cache a compile that reads a
 # precompiled header unless its sloppiness allows it, a unity file misses the cache whenever
-# one of its sources changes, and the cache already saves that work.
-if(CMAKE_CXX_COMPILER_LAUNCHER)
+# one of its sources changes, and the cache already saves that work. The browser build wraps
+# emcc in a launcher of its own, and has not been tried with them.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR EMSCRIPTEN)
     set(housie_clean_build OFF)
 else()
     set(housie_clean_build ON)

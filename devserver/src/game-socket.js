@@ -4,7 +4,6 @@
 const { Server } = require('socket.io');
 const { joinAuth } = require('./socket-auth');
 const { onlineCounter } = require('./online-count');
-const { settle } = require('./settle');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
 const ID = /^\d{1,15}$/;
@@ -57,13 +56,12 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
   const sendCount = (socket, roomId) => socket.emit('show_online_counter', { user_counter: String(online.count(roomId)) });
 
   // A player's first connection in the room is told who it is online as, then the count.
-  function arrive(socket, roomId, userId) {
+  async function arrive(socket, roomId, userId) {
     if (!online.arrive(roomId, userId, socket.id)) return sendCount(socket, roomId);
-    return settle(ID.test(userId) ? players.findById(userId) : null, (player) => {
-      if (!socket.connected) return;
-      socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
-      sendCount(socket, roomId);
-    });
+    const player = ID.test(userId) ? await players.findById(userId) : null;
+    if (!socket.connected) return;
+    socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
+    sendCount(socket, roomId);
   }
 
   function leave(socket) {
@@ -85,7 +83,7 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     socket.data.follow = { roomId, from: runner.seq };
   }
 
-  function join(socket, roomId, userId, state) {
+  async function join(socket, roomId, userId, state) {
     // The room's state first, so the player shows what the others show, but only what a
     // connection that followed the room already had not: a repeated answer would enable a cell
     // the player has already marked.
@@ -121,18 +119,16 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
       const roomId = Number(record.room_id);
       // The secret is checked against the shared database, so the connection may be on any
       // process of a cluster.
-      const done = settle(guard.mayJoinAs(socket, record.user_id), (allowed) =>
-        !allowed
-          ? undefined
-          : settle(runner.joinState(roomId), (state) => {
-              if (state.length === 0) {
-                warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
-                return;
-              }
-              return socket.connected ? join(socket, roomId, record.user_id, state) : undefined;
-            }),
-      );
-      if (done && done.catch) done.catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
+      const joining = async () => {
+        if (!(await guard.mayJoinAs(socket, record.user_id))) return;
+        const state = await runner.joinState(roomId);
+        if (state.length === 0) {
+          warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
+          return;
+        }
+        if (socket.connected) await join(socket, roomId, record.user_id, state);
+      };
+      joining().catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
     });
 
     socket.on('checkallowclaimuser', (payload) => {

@@ -6,7 +6,6 @@
 // room, as every new connection does, but joins as nobody.
 const { sha256 } = require('./auth');
 const { originAllowed } = require('./http/auth-middleware');
-const { settle } = require('./settle');
 
 function joinAuth({ auth, allowedOrigins, warn }) {
   return {
@@ -25,12 +24,10 @@ function joinAuth({ auth, allowedOrigins, warn }) {
       socket.data.secretDigest = typeof token === 'string' && token !== '' && token.length <= 512 ? sha256(token) : null;
       next();
     },
-    // Answers at once on SQLite, with a promise on PostgreSQL.
-    mayJoinAs(socket, userId) {
-      return settle(auth.allowsDigest(userId, socket.data.secretDigest), (allowed) => {
-        if (!allowed) warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
-        return allowed;
-      });
+    async mayJoinAs(socket, userId) {
+      const allowed = await auth.allowsDigest(userId, socket.data.secretDigest);
+      if (!allowed) warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
+      return allowed;
     },
   };
 }

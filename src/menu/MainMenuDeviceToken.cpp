@@ -1,8 +1,9 @@
 // The menu's device-token upload: the stored token with the stored profile's mobile number.
 
-#include "backend/exchanges.h"
+#include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -14,14 +15,13 @@ void MainMenuManager::UpdateMyDeviceToken() {
         !prefs.HasKey(GameDataManager::DEVICE_TOKEN_KEY)) {
         return;
     }
-    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
-        prefs.GetString(GameDataManager::UserKey));
-    if (!parsed || !*parsed) {
+    auto stored = shell::ReadStoredProfile(prefs);
+    if (!stored) {
         services_.log.Write("#### Stored profile unreadable, device token not sent: ",
-                            parsed ? "empty" : parsed.error().message);
+                            stored.error().message);
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    CreateOrUpdateProfileResponseInstance = std::move(*stored);
     DeviceToken_update_RequestInstance.user_id =
         CreateOrUpdateProfileResponseInstance.body.user_mobile;
     DeviceToken_update_RequestInstance.fcm_token =
@@ -32,7 +32,7 @@ void MainMenuManager::UpdateMyDeviceToken() {
     scope_.Start(UpdateMyDeviceTokenCo(std::move(body)));
 }
 
-platform::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
+engine::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
     return UploadDeviceToken(services_.http, services_.log, services_.prefs, screen_,
                              backend::exchanges::UpdateMyDeviceToken, std::move(Bodyjson));
 }

@@ -1,12 +1,13 @@
 // Registration and profile: the stored profile decides the start-up path; the form is
 // validated locally, then sent; a stored mobile number is looked up on every start.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "backend/player_secret.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "backend/PlayerSecret.h"
+#include "engine/WidgetText.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -34,17 +35,15 @@ void MainMenuManager::GetSavedProfileData() {
     if (!stored) {
         return;
     }
-    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
-        services_.prefs.GetString(GameDataManager::UserKey));
-    if (!parsed || !*parsed) {
+    auto profile = shell::ReadStoredProfile(services_.prefs);
+    if (!profile) {
         // Nothing to look up: let the player register again rather than sit on an empty
         // main screen.
-        services_.log.Write("#### Stored profile unreadable: ",
-                            parsed ? "empty" : parsed.error().message);
+        services_.log.Write("#### Stored profile unreadable: ", profile.error().message);
         ShowRegisterScreen();
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    CreateOrUpdateProfileResponseInstance = std::move(*profile);
     const std::string& mobile = CreateOrUpdateProfileResponseInstance.body.user_mobile;
     if (!mobile.empty()) {
         Get_user_details_Request_Instance.user_mobile = mobile;
@@ -60,11 +59,10 @@ void MainMenuManager::ShowRegisterScreen() {
     Mobile_Number_Input->input->editable = true;
 }
 
-platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
+engine::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
     backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
-        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
-            services_.http, services_.log, services_.prefs, screen_,
+        co_await RunExchange<shell::CreateOrUpdateProfileResponse>(
             backend::exchanges::GetUserDetails, std::move(url), std::move(request_body));
     if (reply.outcome == Outcome::NotJson || reply.outcome == Outcome::NoRecord) {
         co_return;
@@ -80,12 +78,12 @@ platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     const shell::CreateOrUpdateProfileResponseData& body =
         CreateOrUpdateProfileResponseInstance.body;
     UsernameInput->input->text = body.user_name;
-    platform::SetText(*UserNameLable, body.user_name);
+    engine::SetText(*UserNameLable, body.user_name);
     Mobile_Number_Input->input->text = body.user_mobile;
     GameDataManager::user_id = body.user_id;
     Mobile_Number_Input->input->editable = false;
     Paytm_Number_Input->input->text = body.paytm_number;
-    platform::SetText(*AvailableBalanceText, body.user_points);
+    engine::SetText(*AvailableBalanceText, body.user_points);
     services_.prefs.SetString(GameDataManager::UserKey,
                               backend::ToJson(CreateOrUpdateProfileResponseInstance));
     services_.prefs.Save();
@@ -160,12 +158,11 @@ std::string MainMenuManager::OneTimeCode() const {
     return OneTimeCodeInput->input->text;
 }
 
-platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
+engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
     std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
     backend::Reply<CreateOrUpdateProfileAnswer> reply =
-        co_await backend::Exchange<CreateOrUpdateProfileAnswer>(
-            services_.http, services_.log, services_.prefs, screen_,
-            backend::exchanges::CreateOrUpdateProfile, std::move(url), std::move(Bodyjson));
+        co_await RunExchange<CreateOrUpdateProfileAnswer>(backend::exchanges::CreateOrUpdateProfile,
+                                                          std::move(url), std::move(Bodyjson));
     if (reply.record) {
         CreateOrUpdateProfileResponseInstance = shell::CreateOrUpdateProfileResponse{
             reply.record->error, reply.record->message, reply.record->body};
@@ -198,8 +195,11 @@ platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) 
             SetLoadingText("Server Error");
             HideLoadingScreenIn(1.0);
             break;
-        default:
-            break;  // "Server Error" is the exchange's; anything else leaves the loader up
+        case Outcome::ServerError:  // the exchange said "Server Error" itself
+        case Outcome::Undecided:    // the loader stays up
+        case Outcome::NoRecord:
+        case Outcome::Logged:
+            break;
     }
 }
 

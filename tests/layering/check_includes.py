@@ -81,7 +81,7 @@ def self_test() -> int:
         src = pathlib.Path(tmp)
         for folder, layer_line, source in [
             ("game", "housie_module(g LAYERS platform game PUBLIC j)",
-             '#include "adapters/sdl/window.h"\n'),
+             '#include "adapters/sdl/SdlWindow.h"\n'),
             ("converter", "housie_module(c LAYERS converter)", "#include <SDL.h>\n"),
             ("adapters/sdl", "housie_module(s\n    LAYERS platform adapters/sdl\n    PRIVATE x)",
              '#include "game/X.h"\n'),
