@@ -6,10 +6,12 @@
 # LAYERS are the folders of src/ the module's code may include from, its own folder among them.
 # The module is given an include root of its own that holds only those folders (as links into
 # src/), so an include that crosses a layer boundary the wrong way does not compile. Every listed
-# folder other than its own is also a dependency: the module links each library declared in that
-# folder (housie_link_modules() resolves them once all of src/ is read). PUBLIC and PRIVATE add
-# links as target_link_libraries does: a library of the module's own folder, a library whose
-# header lives in another layer (the JSON functions of platform/json.h are housie_json's), and
+# folder other than its own is also a dependency: the module links the library declared in that
+# folder (housie_link_modules() resolves them once all of src/ is read). A folder that declares
+# several libraries (adapters/sio: the protocol, and the native client over Asio) links none by
+# itself: the module names the one it uses among its links. PUBLIC and PRIVATE add links as
+# target_link_libraries does: such a library, one of the module's own folder, one whose header
+# lives in another layer (the JSON functions of platform/Json.h are housie_json's), and
 # third-party packages.
 #
 # tests/layering reads the same declarations: check_includes.py checks the includes without
@@ -81,10 +83,23 @@ function(housie_link_modules)
         foreach(layer IN LISTS uses)
             string(MAKE_C_IDENTIFIER "${layer}" key)
             get_property(libraries GLOBAL PROPERTY HOUSIE_LAYER_${key})
-            if(NOT libraries)
+            list(LENGTH libraries count)
+            if(count EQUAL 0)
                 message(FATAL_ERROR "housie_module(${target}): src/${layer} declares no library")
+            elseif(count EQUAL 1)
+                list(APPEND deps ${libraries})
+            else()
+                set(named "")
+                foreach(library IN LISTS libraries)
+                    if(library IN_LIST links)
+                        list(APPEND named ${library})
+                    endif()
+                endforeach()
+                if(NOT named)
+                    message(FATAL_ERROR "housie_module(${target}): src/${layer} declares "
+                        "${libraries}; name the one it uses after PUBLIC or PRIVATE")
+                endif()
             endif()
-            list(APPEND deps ${libraries})
         endforeach()
         if(type STREQUAL "INTERFACE_LIBRARY")
             target_link_libraries(${target} INTERFACE ${deps})
