@@ -1,27 +1,22 @@
-# How the test programs (the targets under tests/ that link GoogleTest) are compiled: a clean
-# build spends most of its time there, on the same headers.
-#
-# HOUSIE_UNITY_TESTS: each test program is compiled as one unity file (per 8 sources), so its
-# headers are parsed once. A program whose files define the same helper in their anonymous
-# namespaces does not compile so; it says UNITY_BUILD OFF in its CMakeLists.txt.
-#
-# HOUSIE_PCH: GoogleTest and the standard headers most tests include are compiled once for the
-# tree, and every test program reuses that header instead of parsing them again. A header must be compiled with
-# the macros its users are: SDL2's pkg-config flags define glibc's feature macros
+# Precompiled headers for the test programs (the targets under tests/ that link GoogleTest),
+# where a clean build spends most of its time, on the same headers: GoogleTest and the standard
+# headers most tests include are compiled once for the tree, and every test program reuses that
+# header instead of parsing them again in each of its files. A header must be compiled with the
+# macros its users are: SDL2's pkg-config flags define glibc's feature macros
 # (_DEFAULT_SOURCE, _XOPEN_SOURCE), so the programs that link SDL2 share a second one. GCC's
 # -Winvalid-pch (CMake adds it) makes any other mismatch an error, not a silent slow compile.
+# (Unity builds were tried as well: little faster on top of this, and test files often define
+# helpers of the same name in their anonymous namespaces, which then clash in CI alone.)
 #
-# Both are off when a compiler launcher is set: ccache does not cache a compile that reads a
-# precompiled header unless its sloppiness allows it, a unity file misses the cache whenever
-# one of its sources changes, and the cache already saves that work. The browser build wraps
-# emcc in a launcher of its own, and has not been tried with them.
+# Off when a compiler launcher is set: ccache does not cache a compile that reads a
+# precompiled header unless its sloppiness allows it, and its cache already saves that work.
+# The browser build wraps emcc in a launcher of its own, and has not been tried with it.
 if(CMAKE_CXX_COMPILER_LAUNCHER OR EMSCRIPTEN)
-    set(housie_clean_build OFF)
+    set(housie_pch_default OFF)
 else()
-    set(housie_clean_build ON)
+    set(housie_pch_default ON)
 endif()
-option(HOUSIE_PCH "Precompiled headers for the test programs" ${housie_clean_build})
-option(HOUSIE_UNITY_TESTS "Unity builds of the test programs" ${housie_clean_build})
+option(HOUSIE_PCH "Precompiled headers for the test programs" ${housie_pch_default})
 
 set(HOUSIE_TEST_PCH <gtest/gtest.h> <chrono> <filesystem> <fstream> <functional> <memory>
     <string> <thread> <vector>)
@@ -70,11 +65,12 @@ function(housie_add_test_pch)
     target_link_libraries(housie_test_pch_sdl PRIVATE PkgConfig::SDL2)
 endfunction()
 
-# Applies both to every target of the folders under tests/ that links GoogleTest.
+# Gives every target of the folders under tests/ that links GoogleTest a shared header.
 function(housie_build_tests)
-    if(HOUSIE_PCH)
-        housie_add_test_pch()
+    if(NOT HOUSIE_PCH)
+        return()
     endif()
+    housie_add_test_pch()
 
     get_property(dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
     foreach(dir IN LISTS dirs)
@@ -85,13 +81,6 @@ function(housie_build_tests)
         foreach(target IN LISTS targets)
             housie_links(${target} GTest::gtest uses_gtest)
             if(NOT uses_gtest)
-                continue()
-            endif()
-            get_target_property(unity ${target} UNITY_BUILD)
-            if(HOUSIE_UNITY_TESTS AND unity STREQUAL "unity-NOTFOUND")
-                set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
-            endif()
-            if(NOT HOUSIE_PCH)
                 continue()
             endif()
             housie_links(${target} PkgConfig::SDL2 uses_sdl)
