@@ -6,9 +6,9 @@ namespace housie::app {
 namespace {
 
 TEST(WebSettingsTest, ThePageArgumentsSetTheAddressesAndTheRobot) {
-    auto s = ParseWebSettings({"--base-url", "http://192.168.1.5:8080/housie-api/public/",
-                               "--socket-url", "http://192.168.1.5:3000", "--autoplay", "--games",
-                               "1"});
+    auto s =
+        ParseWebSettings({"--base-url", "http://192.168.1.5:8080/housie-api/public/",
+                          "--socket-url", "http://192.168.1.5:3000", "--autoplay", "--games", "1"});
     ASSERT_TRUE(s.ok()) << s.error().message;
     EXPECT_EQ(s->endpoints.socketUrl, "http://192.168.1.5:3000");
     EXPECT_TRUE(s->autoplay);
