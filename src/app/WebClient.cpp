@@ -123,6 +123,7 @@ struct WebClient {
         // The scenes and the push-token manager hold `services`, which goes first.
         engine.Shutdown();
         log.Write("Page: the client has stopped");
+        back.Leave();
     }
 
     stdlog::StreamLog stream;  // standard error is the page's console

@@ -33,12 +33,24 @@ EM_JS(void, housie_back_install, (int on), {
             }
             b.guarded = false;
             _housie_back_pressed();
+            // At once for the next back, and again with the next touch should the browser
+            // pass over this one.
+            b.arm();
         });
         ["pointerdown", "touchstart", "keydown"].forEach(function(type) {
             window.addEventListener(type, b.arm, {capture: true, passive: true});
         });
     }
     b.on = !!on;
+});
+
+// Goes back past the page's own entry (already left when the quit came from the back button).
+EM_JS(void, housie_back_leave, (void), {
+    var b = Module.housieBack;
+    if (b) {
+        b.on = false;
+        history.go(b.guarded ? -2 : -1);
+    }
 });
 // clang-format on
 
@@ -69,6 +81,10 @@ BackButton::~BackButton() {
         current = nullptr;
     }
     housie_back_install(0);
+}
+
+void BackButton::Leave() {
+    housie_back_leave();
 }
 
 void BackButton::Pressed() {

@@ -2,10 +2,10 @@
 // The browser's back button (a phone's back gesture) as the client's back key. The page keeps
 // one history entry of its own on top of where it was opened; going back from it reaches the
 // client as the back key (an SDL key release of SDLK_AC_BACK, read by the next frame's event
-// pump like any key) instead of leaving the page. The entry is put back with the player's next
-// touch, click or key: browsers skip an entry a page added without the user's action, so one
-// added at once would be passed over by the next back. While this object lives; after it, the
-// back button goes through the browser's history as on any page. Main thread.
+// pump like any key) instead of leaving the page, and the entry is put back at once. The first
+// one is added with the player's first touch, click or key: browsers pass over an entry that a
+// page added before the user did anything. While this object lives; after it, the back button
+// goes through the browser's history as on any page. Main thread.
 
 namespace housie::web {
 
@@ -18,6 +18,9 @@ class BackButton {
 
     // Back presses seen so far.
     int Presses() const { return presses_; }
+    // When the client quits (the back key on its menu, as a phone's app exits): the page goes
+    // where the back button would have taken it, and the button is the browser's again.
+    void Leave();
 
     // From the page's script: the player went back from the page's own entry.
     void Pressed();
