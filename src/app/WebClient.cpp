@@ -155,7 +155,7 @@ struct WebClient {
 
 void RunWebClient(const Settings& settings) {
     backend::VESKA_HOUSIE_API::Configure(settings.endpoints);
-    auto* client = new WebClient(settings);  // NOLINT(cppcoreguidelines-owning-memory): the page's
+    auto* client = new WebClient(settings);  // never deleted: it lasts as long as the page
     web::RunPageLoop(
         {.frame = [client] { return client->Frame(); }, .ended = [client] { client->Ended(); }});
 }
