@@ -5,6 +5,7 @@ const { Server } = require('socket.io');
 const { joinAuth } = require('./socket-auth');
 const { onlineCounter } = require('./online-count');
 const { settle } = require('./settle');
+const { hasNul } = require('./ids');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
 const ID = /^\d{1,15}$/;
@@ -26,6 +27,7 @@ function readPayload(payload, fields) {
   for (const field of fields) {
     const value = record[field] === undefined ? '' : record[field];
     if (typeof value !== 'string') return { error: `${field} is not a text` };
+    if (hasNul(value)) return { error: `${field} holds a NUL character` };
     out[field] = value;
   }
   return { record: out };
@@ -34,9 +36,10 @@ function readPayload(payload, fields) {
 // options: auth (the player secrets) and allowedOrigins (web origins whose pages may connect),
 // countClock (when the room-wide online count goes out), adapter (the Socket.IO adapter of a
 // cluster; when given, the processes share their online counts), stampEvents (add the send
-// time in ms as "sent_at" to every room event, for the load tool).
-function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false }) {
-  const guard = joinAuth({ auth, allowedOrigins, warn });
+// time in ms as "sent_at" to every room event, for the load tool), guards (what a connection
+// may cost before it is a player's: guard/socket-guard.js).
+function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
+  const guard = joinAuth({ auth, allowedOrigins, warn, refused: guards.refusedAs });
   const io = new Server(httpServer, {
     serveClient: false,
     ...guard.serverOptions,
@@ -103,6 +106,7 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
   io.use(guard.middleware);
 
   io.on('connection', (socket) => {
+    guards.watch(socket);
     if (socket.recovered) {
       // Back in its room, counted again; the events it missed are replayed to it.
       if (socket.data.join) sendRecovered(socket);
@@ -114,35 +118,31 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
 
     socket.on('joinuser', (payload) => {
       const { record, error } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
-      if (error || !ID.test(record.room_id) || record.user_id === '' || record.user_id.length > 64) {
-        warn(`joinuser from ${socket.id} ignored: ${error || 'user_id or room_id is not valid'}`);
-        return;
-      }
-      const roomId = Number(record.room_id);
+      if (error) return guards.refuse(socket, 'joinuser ignored: not a join record', error);
+      // Nothing is looked up for a join that cannot be a player's.
+      const admitted = guards.admitJoin(socket, record);
+      if (!admitted) return undefined;
+      const { roomId, userId } = admitted;
       // The secret is checked against the shared database, so the connection may be on any
       // process of a cluster.
-      const done = settle(guard.mayJoinAs(socket, record.user_id), (allowed) =>
+      const done = settle(guard.mayJoinAs(socket, userId), (allowed) =>
         !allowed
           ? undefined
           : settle(runner.joinState(roomId), (state) => {
-              if (state.length === 0) {
-                warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
-                return;
-              }
-              return socket.connected ? join(socket, roomId, record.user_id, state) : undefined;
+              if (state.length === 0) return guards.refuse(socket, 'joinuser ignored: the room is not open', String(roomId));
+              if (!socket.connected) return undefined;
+              guards.joined(socket);
+              return join(socket, roomId, userId, state);
             }),
       );
       if (done && done.catch) done.catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
+      return undefined;
     });
 
     socket.on('checkallowclaimuser', (payload) => {
       const { record, error } = readPayload(payload, ['room_id']);
-      if (error || !ID.test(record.room_id)) {
-        warn(`checkallowclaimuser from ${socket.id} ignored: ${error || 'room_id is not valid'}`);
-        return;
-      }
-      log(`room ${record.room_id}: claim notice from ${socket.id}`);
-      runner.checkClaimsLeft(Number(record.room_id));
+      if (error) return guards.refuse(socket, 'claim notice ignored: not a notice record', error);
+      return guards.notice(socket, record);
     });
 
     socket.on('disconnect', () => leave(socket));

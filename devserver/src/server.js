@@ -10,6 +10,8 @@ const { createGameSocket } = require('./game-socket');
 const { createApp, API_PATH } = require('./http/app');
 const { realClock } = require('./clock');
 const { joinCluster } = require('./cluster/join');
+const { createGuards } = require('./guard');
+const { lookupsOf } = require('./lookups');
 
 const WILDCARD_HOSTS = new Set(['0.0.0.0', '::', '']);
 const HOST_HEADER = /^[A-Za-z0-9.-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/;
@@ -30,7 +32,7 @@ function listen(server, port, host, backlog) {
 // settings: as from settingsFromEnv. options: clock (default: real, scaled by the time scale),
 // countClock (when online counts go out; default real), timing (seconds per game step), log
 // and warn (line loggers), stampEvents (a send time on every room event), now (epoch ms, for
-// one-time codes).
+// one-time codes), refusalIntervalMs (how often refusals are summed up in the log).
 async function startServer(settings, options = {}) {
   const log = options.log || (() => {});
   const warn = options.warn || (() => {});
@@ -58,8 +60,19 @@ async function startServer(settings, options = {}) {
     forwardClaims: (roomId) => cluster && cluster.claimsChanged(roomId),
   });
 
-  const httpServer = http.createServer();
-  const socketServer = http.createServer();
+  const guards = createGuards(settings, {
+    warn,
+    log,
+    lookups: lookupsOf(stores),
+    auth,
+    actOnGrant: (roomId) => runner.checkClaimsLeft(roomId),
+    refusalIntervalMs: options.refusalIntervalMs,
+    now: options.now,
+  });
+  const httpServer = http.createServer(guards.serverOptions);
+  const socketServer = http.createServer(guards.serverOptions);
+  guards.attach(httpServer);
+  guards.attach(socketServer);
   let httpPort = settings.httpPort;
 
   // Media addresses name the host the client can reach: the listening address, or, when
@@ -70,7 +83,7 @@ async function startServer(settings, options = {}) {
     return `http://${host}/media/${name}`;
   };
 
-  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn }));
+  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn, limits: guards.rest }));
 
   let socketPort;
   try {
@@ -86,6 +99,7 @@ async function startServer(settings, options = {}) {
       countClock,
       adapter: cluster && cluster.adapter,
       stampEvents: Boolean(options.stampEvents || settings.stampEvents),
+      guards: guards.socket,
     });
     if (cluster) cluster.attach(socket.io);
     httpPort = await listen(httpServer, settings.httpPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
@@ -94,6 +108,7 @@ async function startServer(settings, options = {}) {
     httpServer.close();
     if (socket) socket.io.close();
     if (cluster) await cluster.close();
+    guards.close();
     await stores.close();
     throw err;
   }
@@ -112,6 +127,7 @@ async function startServer(settings, options = {}) {
     httpServer.closeAllConnections();
     await new Promise((resolve) => httpServer.close(() => resolve()));
     if (cluster) await cluster.close();
+    guards.close();
     await stores.close();
   }
 
@@ -127,6 +143,7 @@ async function startServer(settings, options = {}) {
     pool: stores.pool,
     auth,
     onlineCount: (roomId) => socket.onlineCount(roomId),
+    limits: guards.limits,
     close,
   };
 }

@@ -8,7 +8,8 @@ const { sha256 } = require('./auth');
 const { originAllowed } = require('./http/auth-middleware');
 const { settle } = require('./settle');
 
-function joinAuth({ auth, allowedOrigins, warn }) {
+// refused(socket, userId): a join as a player whose secret the connection did not present.
+function joinAuth({ auth, allowedOrigins, warn, refused }) {
   return {
     serverOptions: {
       allowRequest: (req, callback) => {
@@ -28,7 +29,7 @@ function joinAuth({ auth, allowedOrigins, warn }) {
     // Answers at once on SQLite, with a promise on PostgreSQL.
     mayJoinAs(socket, userId) {
       return settle(auth.allowsDigest(userId, socket.data.secretDigest), (allowed) => {
-        if (!allowed) warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
+        if (!allowed) refused(socket, userId);
         return allowed;
       });
     },

@@ -99,7 +99,8 @@ for (const [engine, skip] of [['SQLite', false], ['PostgreSQL', NO_PG]]) {
   for (const claimants of [100, 1000]) {
     test(`${claimants} claims at once on ${engine} for a rule with 3 winners grant exactly 3`, { skip }, async (t) => {
       const databaseUrl = engine === 'PostgreSQL' ? await pgDatabase(t) : null;
-      const s = await startTestServer(t, { databaseUrl });
+      // Every claimant on a connection of its own, all from one address.
+      const s = await startTestServer(t, { databaseUrl, limits: { connectionsPerAddress: 0 } });
       const room = (await s.get('roominfo')).json.body;
       const players = [];
       for (let i = 0; i < claimants; i += 50) {

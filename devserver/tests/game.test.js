@@ -140,7 +140,13 @@ test('joins that name no open room, or are not records, are ignored', async (t) 
   p.join('1', room);
   await p.waitFor('show_online_counter');
   assert.deepEqual(gameEvents(p.events), [['counter', { count: '30' }]]);
-  assert.equal(s.warnings.filter((w) => /ignored/.test(w)).length, 5);
+  // One line at once, the other four summed up when the connection closes.
+  p.socket.disconnect();
+  for (let i = 0; i < 100 && !s.warnings.some((w) => /4 more refused/.test(w)); i++) await new Promise((r) => setTimeout(r, 10));
+  const lines = s.warnings.filter((w) => w.startsWith(`connection ${p.socket.id ?? ''}`) || /ignored|more refused/.test(w));
+  assert.equal(lines.length, 2, lines.join('\n'));
+  assert.match(lines[0], /joinuser ignored: not a join record not JSON$/);
+  assert.match(lines[1], /4 more refused in its last \d+ s \(2 joinuser ignored: not a join record; 1 joinuser ignored: the room is not open; 1 claim notice ignored: not a notice record\)/);
 });
 
 test('a player who joins again after a reconnect is sent the current question and answer', async (t) => {

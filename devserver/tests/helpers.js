@@ -17,17 +17,21 @@ const SEED = path.join(__dirname, '..', 'content', 'seed.json');
 // databaseUrl / redisUrl: run on PostgreSQL / with the Redis adapter. requireAuth: whether
 // requests for a player need that player's secret; the game tests play with made-up player
 // ids, so it is off unless asked for (tests/auth.test.js covers both). now: epoch ms of the
-// one-time codes.
+// one-time codes and of the request rates. limits: the abuse limits (src/guard/settings.js);
+// the tests register many players from one address, so the request rates are off unless a
+// test sets them.
+const NO_RATES = { registrations: { perAddress: 0, total: 0 }, codeRequests: { perAddress: 0, total: 0 }, codeGuesses: { perAddress: 0, total: 0 } };
+
 async function startTestServer(
   t,
-  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, allowedOrigins = [], now } = {},
+  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, allowedOrigins = [], now, limits = {}, refusalIntervalMs } = {},
 ) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
   const logs = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, allowedOrigins },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, allowedOrigins, limits: { ...limits, rates: { ...NO_RATES, ...(limits.rates || {}) } } },
     {
       clock: stepped ? steppedClock() : undefined,
       countClock: stepped ? steppedClock() : undefined,
@@ -35,6 +39,7 @@ async function startTestServer(
       log: (line) => logs.push(line),
       stampEvents,
       now,
+      refusalIntervalMs,
     },
   );
   const sockets = [];

@@ -41,7 +41,8 @@ function errorReply(err) {
 }
 
 // auth: the player secrets (../auth.js); allowedOrigins: the web origins whose pages may call.
-function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], warn = () => {} }) {
+// limits: the REST rates (guard/rest-limits.js).
+function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], warn = () => {}, limits }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
@@ -49,7 +50,7 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   app.use(readBearer(warn));
 
   const api = express.Router();
-  const deps = { players, rooms, claims, runner, content, mediaUrl, auth };
+  const deps = { players, rooms, claims, runner, content, mediaUrl, auth, limits };
   profileRoutes(api, { ...deps, wrap });
   gameRoutes(api, { ...deps, wrap });
   menuRoutes(api, { ...deps, wrap });

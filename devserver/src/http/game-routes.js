@@ -1,17 +1,14 @@
 'use strict';
 // "roominfo", "claim", "claimuserlist" and "winnerlist".
-const { BadRequest, readRecord, envelope } = require('./records');
+const { readRecord, idField, envelope } = require('./records');
 const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
-
-const ID = /^\d{1,15}$/;
 
 const EMPTY_CLAIM = Object.freeze({ master_rule_id: '', user_points: '' });
 const EMPTY_ROOM = Object.freeze({ room_no: '', language: '', room_id: '', questions: [], answer: [], rules: [] });
 
 function roomIdFromQuery(req) {
   const value = req.query.room_id;
-  if (typeof value !== 'string' || !ID.test(value)) throw new BadRequest('room_id must be a room number.');
-  return Number(value);
+  return Number(idField({ room_id: typeof value === 'string' ? value : '' }, 'room_id'));
 }
 
 function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
@@ -28,9 +25,7 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
     '/claim',
     wrap('msg', async (req, res) => {
       const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
-      for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) {
-        if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
-      }
+      for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) request[field] = idField(request, field);
       if (!(await auth.allows(request.user_id, req.bearer))) {
         return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       }
