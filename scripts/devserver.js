@@ -39,11 +39,19 @@ async function main() {
     if (stopping) return;
     stopping = true;
     log(`${signal}: stopping`);
-    await server.close();
+    try {
+      await server.close();
+    } catch (err) {
+      warn(`stopping failed: ${err.stack || err}`);
+      process.exit(1);
+    }
     process.exit(0);
   };
   process.on('SIGTERM', () => stop('SIGTERM'));
   process.on('SIGINT', () => stop('SIGINT'));
 }
 
-main();
+main().catch((err) => {
+  console.error(`housie devserver failed: ${err.stack || err}`);
+  process.exit(1);
+});

@@ -2,9 +2,9 @@
 // Runs the rooms one after another: a countdown, the starting music, every question and then
 // its answer, and the game-over event. Time comes from the injected clock.
 //
-// The stores answer at once (SQLite) or with a promise (PostgreSQL). `settle` runs the next
-// part of a step at once when it can, so a step on SQLite finishes before the clock's call
-// returns, which the tests' stepped clock relies on.
+// Every store call answers with a promise. A game step writes first and acts when the write
+// is done; `idle` tells when the steps under way have finished (the tests' stepped clock waits
+// for it before the next step).
 //
 // In a cluster one process leads: it runs the clock and writes every step through a store
 // call that succeeds only once per step (a question already thrown is not thrown again), so a
@@ -24,8 +24,6 @@ const DEFAULT_TIMING = {
 
 const RETRY_SECONDS = 1;
 
-const { isPromise, settle } = require('./settle');
-
 class GameRunner {
   constructor({ rooms, claims, clock, broadcast, timing = {}, log = () => {}, warn = log, publish = () => {}, forwardClaims = () => {}, timeScale = 1 }) {
     this.rooms = rooms;
@@ -43,21 +41,22 @@ class GameRunner {
     this.leading = false;
     // Events emitted so far; a connection notes it when it starts following a room.
     this.seq = 0;
-    this.busy = null;
+    // Store calls under way, for `idle`.
+    this.inFlight = new Set();
     this.retryLead = null;
   }
 
   // One process on its own: rooms cut short by a restart cannot go on, their players are gone.
   start() {
     this.leading = true;
-    this.settle(this.rooms.closeUnfinished(), () => this.openRoom());
+    this.track(this.rooms.closeUnfinished().then(() => this.openRoom()));
   }
 
   // Takes over the clock in a cluster: carries on with the room where the last leader left it.
   lead() {
     if (this.leading) return;
     this.leading = true;
-    this.settle(this.rooms.resumeState(), (state) => this.resume(state));
+    this.track(this.rooms.resumeState().then((state) => this.resume(state)));
   }
 
   // Stops running the clock; the state stays for answering joins until the next published one.
@@ -80,33 +79,35 @@ class GameRunner {
     return { room: this.room && { ...this.room, current: this.room.current && { ...this.room.current } }, seq: this.seq };
   }
 
-  // Runs fn with the value, at once if it is there, else when the promise settles. For a game
-  // step (retry given) a store failure, such as a lost database connection, retries the step a
-  // second later, and a process that stopped leading meanwhile does nothing.
-  settle(value, fn, retry) {
-    if (!isPromise(value)) return fn(value);
-    const step = value.then(
-      (v) => {
-        if (!retry || this.leading) return fn(v);
-        return undefined;
-      },
-      (err) => {
-        this.warn(`game step failed${retry ? ', retrying' : ''}: ${err.message}`);
-        if (retry && this.leading) this.schedule(RETRY_SECONDS, retry);
-      },
-    );
-    const tracked = step
+  // Notes work in progress for `idle`; a failure is logged, never left unhandled.
+  track(work) {
+    const tracked = work
       .catch((err) => this.warn(`game step failed: ${err.stack || err}`))
-      .finally(() => {
-        if (this.busy === tracked) this.busy = null;
-      });
-    this.busy = tracked;
-    return step;
+      .finally(() => this.inFlight.delete(tracked));
+    this.inFlight.add(tracked);
   }
 
-  // Resolves once the step in progress has written its result.
+  // A game step: `write` is the store call that records it, `then` what follows once it is
+  // written. A failed write, such as on a lost database connection, is tried again a second
+  // later; a process that stopped leading meanwhile does nothing more.
+  step(write, then) {
+    const attempt = async () => {
+      let value;
+      try {
+        value = await write();
+      } catch (err) {
+        this.warn(`game step failed, retrying: ${err.message}`);
+        if (this.leading) this.schedule(RETRY_SECONDS, () => this.step(write, then));
+        return;
+      }
+      if (this.leading) then(value);
+    };
+    this.track(attempt());
+  }
+
+  // Resolves once every step under way has written its result and done what follows.
   async idle() {
-    while (this.busy) await this.busy;
+    while (this.inFlight.size > 0) await Promise.all(this.inFlight);
   }
 
   // The open room's id while it counts down or plays; null between rooms.
@@ -116,10 +117,11 @@ class GameRunner {
 
   // The events that bring a player who joins now to what everyone else shows, each with the
   // number of the event that made it so (to tell what a following connection already has).
-  joinState(roomId) {
+  async joinState(roomId) {
     const r = this.room;
     if (!r || r.id !== roomId) {
-      return settle(this.rooms.get(roomId), (room) => (room && room.status === 'over' ? [['showgameverscreen', { room_id: String(roomId) }, -1]] : []));
+      const room = await this.rooms.get(roomId);
+      return room && room.status === 'over' ? [['showgameverscreen', { room_id: String(roomId) }, -1]] : [];
     }
     const s = r.seqs;
     switch (r.phase) {
@@ -144,12 +146,14 @@ class GameRunner {
     if (!this.leading) return this.forwardClaims(roomId);
     const r = this.room;
     if (!r || r.id !== roomId || r.phase === 'over' || r.phase === 'countdown' || r.ending) return;
-    this.settle(this.claims.fullHouseLeft(roomId), (left) => {
-      if (left > 0 || r.ending || this.room !== r) return;
-      r.ending = true;
-      this.log(`room ${r.id}: Full House won, ending the game`);
-      this.schedule(this.timing.fullHouseGone, () => this.gameOver());
-    });
+    this.track(
+      this.claims.fullHouseLeft(roomId).then((left) => {
+        if (left > 0 || r.ending || this.room !== r || !this.leading) return;
+        r.ending = true;
+        this.log(`room ${r.id}: Full House won, ending the game`);
+        this.schedule(this.timing.fullHouseGone, () => this.gameOver());
+      }),
+    );
   }
 
   schedule(seconds, fn) {
@@ -197,8 +201,8 @@ class GameRunner {
   }
 
   openRoom() {
-    this.settle(
-      this.rooms.open(),
+    this.step(
+      () => this.rooms.open(),
       (room) => {
         if (!room) return this.fenced('the next room');
         const count = Math.max(0, Math.round(this.timing.countdown));
@@ -209,7 +213,6 @@ class GameRunner {
         if (count === 0) this.startGame();
         else this.schedule(1, () => this.tick());
       },
-      () => this.openRoom(),
     );
   }
 
@@ -222,23 +225,22 @@ class GameRunner {
 
   startGame() {
     const r = this.room;
-    this.settle(
-      this.rooms.startPlay(r.id),
+    this.step(
+      () => this.rooms.startPlay(r.id),
       (ok) => {
-        if (ok === false) return this.fenced('the start');
+        if (!ok) return this.fenced('the start');
         r.phase = 'music';
         this.emit('playstartingmusic', { room_id: String(r.id) });
         this.schedule(this.timing.music, () => this.throwQuestion());
       },
-      () => this.startGame(),
     );
   }
 
   throwQuestion() {
     const r = this.room;
     const qNo = r.qNo + 1;
-    this.settle(
-      this.rooms.throwQuestion(r.id, qNo),
+    this.step(
+      () => this.rooms.throwQuestion(r.id, qNo),
       (current) => {
         if (!current) return this.fenced(`question ${qNo}`);
         r.qNo = qNo;
@@ -247,38 +249,35 @@ class GameRunner {
         this.emit('thrown_question', this.questionPayload());
         this.schedule(this.timing.answer, () => this.throwAnswer());
       },
-      () => this.throwQuestion(),
     );
   }
 
   throwAnswer() {
     const r = this.room;
-    this.settle(
-      this.rooms.throwAnswer(r.id, r.qNo),
+    this.step(
+      () => this.rooms.throwAnswer(r.id, r.qNo),
       (ok) => {
-        if (ok === false) return this.fenced(`answer ${r.qNo}`);
+        if (!ok) return this.fenced(`answer ${r.qNo}`);
         r.phase = 'answer';
         this.emit('thrown_answer', this.answerPayload());
         if (r.ending) return;
         if (r.qNo < r.total) this.schedule(this.timing.nextQuestion, () => this.throwQuestion());
         else this.schedule(this.timing.lastAnswer, () => this.gameOver());
       },
-      () => this.throwAnswer(),
     );
   }
 
   gameOver() {
     const r = this.room;
-    this.settle(
-      this.rooms.end(r.id),
+    this.step(
+      () => this.rooms.end(r.id),
       (ok) => {
-        if (ok === false) return this.fenced('the game over');
+        if (!ok) return this.fenced('the game over');
         r.phase = 'over';
         this.log(`room ${r.id}: game over after ${r.qNo} questions`);
         this.emit('showgameverscreen', { room_id: String(r.id) });
         this.schedule(this.timing.roomGap, () => this.openRoom());
       },
-      () => this.gameOver(),
     );
   }
 
@@ -320,14 +319,17 @@ class GameRunner {
     }
     r.phase = 'answer';
     this.publish(this.snapshot());
-    this.settle(this.claims.fullHouseLeft(r.id), (left) => {
-      if (left <= 0) {
-        r.ending = true;
-        return this.schedule(t.fullHouseGone - age(last.answerAge), () => this.gameOver());
-      }
-      if (r.qNo < r.total) this.schedule(t.nextQuestion - age(last.answerAge), () => this.throwQuestion());
-      else this.schedule(t.lastAnswer - age(last.answerAge), () => this.gameOver());
-    });
+    this.step(
+      () => this.claims.fullHouseLeft(r.id),
+      (left) => {
+        if (left <= 0) {
+          r.ending = true;
+          return this.schedule(t.fullHouseGone - age(last.answerAge), () => this.gameOver());
+        }
+        if (r.qNo < r.total) this.schedule(t.nextQuestion - age(last.answerAge), () => this.throwQuestion());
+        else this.schedule(t.lastAnswer - age(last.answerAge), () => this.gameOver());
+      },
+    );
   }
 }
 

@@ -4,7 +4,6 @@
 const { Server } = require('socket.io');
 const { joinAuth } = require('./socket-auth');
 const { onlineCounter } = require('./online-count');
-const { settle } = require('./settle');
 const { hasNul } = require('./ids');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
@@ -38,7 +37,7 @@ function readPayload(payload, fields) {
 // cluster; when given, the processes share their online counts), stampEvents (add the send
 // time in ms as "sent_at" to every room event, for the load tool), guards (what a connection
 // may cost before it is a player's: guard/socket-guard.js).
-function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
+function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
   const guard = joinAuth({ auth, allowedOrigins, warn, refused: guards.refusedAs });
   const io = new Server(httpServer, {
     serveClient: false,
@@ -60,13 +59,12 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
   const sendCount = (socket, roomId) => socket.emit('show_online_counter', { user_counter: String(online.count(roomId)) });
 
   // A player's first connection in the room is told who it is online as, then the count.
-  function arrive(socket, roomId, userId) {
+  async function arrive(socket, roomId, userId) {
     if (!online.arrive(roomId, userId, socket.id)) return sendCount(socket, roomId);
-    return settle(ID.test(userId) ? players.findById(userId) : null, (player) => {
-      if (!socket.connected) return;
-      socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
-      sendCount(socket, roomId);
-    });
+    const player = ID.test(userId) ? await players.findById(userId) : null;
+    if (!socket.connected) return;
+    socket.emit('online', { user_id: userId, user_name: player ? player.user_name : '' });
+    sendCount(socket, roomId);
   }
 
   function leave(socket) {
@@ -88,7 +86,7 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     socket.data.follow = { roomId, from: runner.seq };
   }
 
-  function join(socket, roomId, userId, state) {
+  async function join(socket, roomId, userId, state) {
     // The room's state first, so the player shows what the others show, but only what a
     // connection that followed the room already had not: a repeated answer would enable a cell
     // the player has already marked.
@@ -125,17 +123,18 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
       const { roomId, userId } = admitted;
       // The secret is checked against the shared database, so the connection may be on any
       // process of a cluster.
-      const done = settle(guard.mayJoinAs(socket, userId), (allowed) =>
-        !allowed
-          ? undefined
-          : settle(runner.joinState(roomId), (state) => {
-              if (state.length === 0) return guards.refuse(socket, 'joinuser ignored: the room is not open', String(roomId));
-              if (!socket.connected) return undefined;
-              guards.joined(socket);
-              return join(socket, roomId, userId, state);
-            }),
-      );
-      if (done && done.catch) done.catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
+      const joining = async () => {
+        if (!(await guard.mayJoinAs(socket, userId))) return;
+        const state = await runner.joinState(roomId);
+        if (state.length === 0) {
+          guards.refuse(socket, 'joinuser ignored: the room is not open', String(roomId));
+          return;
+        }
+        if (!socket.connected) return;
+        guards.joined(socket);
+        await join(socket, roomId, userId, state);
+      };
+      joining().catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
       return undefined;
     });
 

@@ -1,11 +1,12 @@
 'use strict';
 // npm start: both listeners with the settings of the environment. With HOUSIE_WORKERS=N the
-// first process starts N server processes that share the two ports; the machine hands each new
-// connection to one of them. The client speaks WebSocket only, so a connection never needs to
-// reach the same process twice.
+// first process starts N server processes that share the two ports (cluster/supervisor.js); the
+// machine hands each new connection to one of them. The client speaks WebSocket only, so a
+// connection never needs to reach the same process twice.
 const cluster = require('node:cluster');
 const { settingsFromEnv } = require('./settings');
 const { startServer } = require('./server');
+const { supervise } = require('./cluster/supervisor');
 
 const log = (line) => console.log(`${new Date().toISOString()} ${line}`);
 const warn = (line) => console.error(`${new Date().toISOString()} ${line}`);
@@ -42,61 +43,27 @@ async function serve(settings, ready) {
   ready(server);
   onStop(async (signal) => {
     log(`${signal}: stopping`);
-    await server.close();
+    try {
+      await server.close();
+    } catch (err) {
+      warn(`stopping failed: ${err.stack || err}`);
+      process.exit(1);
+    }
     process.exit(0);
   });
 }
 
-// A free port for the workers to share: two listeners on port 0 would look like one to the
-// cluster, which shares listeners by address and port.
-function freePort(host) {
-  return new Promise((resolve, reject) => {
-    const probe = require('node:net').createServer();
-    probe.once('error', reject);
-    probe.listen(0, host, () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Starts the workers, restarts one that dies, and prints the ready line once all are up.
-async function supervise(settings) {
-  const env = {
-    HOUSIE_HTTP_PORT: String(settings.httpPort || (await freePort(settings.host))),
-    HOUSIE_SOCKET_PORT: String(settings.socketPort || (await freePort(settings.host))),
-  };
-  let ready = 0;
-  let addresses = null;
-  const stopping = onStop(async (signal) => {
-    log(`${signal}: stopping ${Object.keys(cluster.workers).length} workers`);
-    const exits = Object.values(cluster.workers).map((w) => new Promise((resolve) => w.once('exit', resolve)));
-    for (const w of Object.values(cluster.workers)) w.process.kill('SIGTERM');
-    await Promise.all(exits);
-    process.exit(0);
-  });
-  const fork = () => {
-    const worker = cluster.fork(env);
-    worker.on('message', (message) => {
-      if (!message || message.type !== 'ready') return;
-      addresses = message;
-      ready += 1;
-      if (ready === settings.workers) console.log(`housie devserver ready: REST ${addresses.apiBase} Socket.IO ${addresses.socketUrl}`);
-    });
-  };
-  cluster.on('exit', (worker, code, signal) => {
-    if (stopping()) return;
-    warn(`worker ${worker.process.pid} ended (${signal || code}); starting another`);
-    fork();
-  });
-  for (let i = 0; i < settings.workers; i++) fork();
-}
+// What ends the process when its start fails in a way serve() does not expect.
+const failed = (err) => {
+  console.error(`housie devserver failed: ${err.stack || err}`);
+  process.exit(1);
+};
 
 const settings = readSettings();
 if (settings.workers > 1 && cluster.isPrimary) {
-  supervise(settings);
+  supervise(settings, { log, warn, onStop }).catch(failed);
 } else if (cluster.isWorker) {
-  serve(settings, (server) => process.send({ type: 'ready', apiBase: server.apiBase, socketUrl: server.socketUrl }));
+  serve(settings, (server) => process.send({ type: 'ready', apiBase: server.apiBase, socketUrl: server.socketUrl })).catch(failed);
 } else {
-  serve(settings, (server) => console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`));
+  serve(settings, (server) => console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`)).catch(failed);
 }

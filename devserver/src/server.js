@@ -2,7 +2,7 @@
 // Wires the database, the content, the REST backend, the live channel and the game runner,
 // and starts both listeners.
 const http = require('node:http');
-const { loadContent } = require('./seed');
+const { loadContent } = require('./content');
 const { buildMedia } = require('./media');
 const { openStores } = require('./store/open');
 const { GameRunner } = require('./game-runner');
@@ -121,6 +121,7 @@ async function startServer(settings, options = {}) {
     if (closed) return;
     closed = true;
     runner.stop();
+    await runner.idle();
     socket.close();
     if (cluster) await cluster.stopLeading();
     await new Promise((resolve) => socket.io.close(() => resolve()));
@@ -141,6 +142,7 @@ async function startServer(settings, options = {}) {
     countClock,
     db: stores.db,
     pool: stores.pool,
+    players,
     auth,
     onlineCount: (roomId) => socket.onlineCount(roomId),
     limits: guards.limits,

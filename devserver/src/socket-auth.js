@@ -6,7 +6,6 @@
 // room, as every new connection does, but joins as nobody.
 const { sha256 } = require('./auth');
 const { originAllowed } = require('./http/auth-middleware');
-const { settle } = require('./settle');
 
 // refused(socket, userId): a join as a player whose secret the connection did not present.
 function joinAuth({ auth, allowedOrigins, warn, refused }) {
@@ -26,12 +25,10 @@ function joinAuth({ auth, allowedOrigins, warn, refused }) {
       socket.data.secretDigest = typeof token === 'string' && token !== '' && token.length <= 512 ? sha256(token) : null;
       next();
     },
-    // Answers at once on SQLite, with a promise on PostgreSQL.
-    mayJoinAs(socket, userId) {
-      return settle(auth.allowsDigest(userId, socket.data.secretDigest), (allowed) => {
-        if (!allowed) refused(socket, userId);
-        return allowed;
-      });
+    async mayJoinAs(socket, userId) {
+      const allowed = await auth.allowsDigest(userId, socket.data.secretDigest);
+      if (!allowed) refused(socket, userId);
+      return allowed;
     },
   };
 }

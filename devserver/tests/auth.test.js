@@ -87,7 +87,7 @@ for (const [engine, skip] of ENGINES) for (const required of [true, false]) {
   test(`each request made for a player is refused without that player's secret (${required ? 'required' : 'not required'}, ${engine})`, { skip }, async (t) => {
     const s = await startTestServer(t, { requireAuth: required, databaseUrl: await databaseOf(t, engine) });
     s.room = (await s.get('roominfo')).json.body;
-    await s.advanceAsync((r) => r.phase === 'answer' && r.qNo === 5);
+    await s.advance((r) => r.phase === 'answer' && r.qNo === 5);
     const throws = await s.rows('SELECT q_no, question_id FROM throws WHERE room_id = $1', [Number(s.room.room_id)]);
     s.qIdOf = (qNo) => String(throws.find((r) => Number(r.q_no) === qNo).question_id);
     const mallory = await registerWithSecret(s, 'Mallory', '9000000000');

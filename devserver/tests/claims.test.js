@@ -27,7 +27,7 @@ test('claims are refused for every reason the server checks, and leave points al
   assert.equal(early.error, 'true');
   assert.match(early.msg, /not started/);
 
-  answered(13);
+  await answered(13);
   const refusals = [
     ['unknown player', { ...asha, user_id: '999' }, 3, qIdOf(3), room.room_id, /Unknown player/],
     ['unknown room', asha, 3, qIdOf(3), '999', /Unknown room/],
@@ -47,8 +47,8 @@ test('claims are refused for every reason the server checks, and leave points al
   assert.equal(await points(asha), '0');
 
   // The question may be one whose answer is not out yet: the marks came from earlier answers.
-  answered(14);
-  s.advance((r) => r.phase === 'question' && r.qNo === 15);
+  await answered(14);
+  await s.advance((r) => r.phase === 'question' && r.qNo === 15);
   assert.equal((await claim(asha, 1, qIdOf(12))).error, 'false');
   assert.equal((await claim(asha, 1, qIdOf(12))).msg, 'You have already claimed Early Five.');
   assert.match((await claim(asha, 3, qIdOf(14))).msg, /only claim Full House/);
@@ -59,7 +59,7 @@ test('claims are refused for every reason the server checks, and leave points al
   assert.match(full.msg, /no prize left/);
   assert.deepEqual(full.body, { master_rule_id: '2', user_points: '0' });
 
-  s.advance((r) => r.phase === 'over');
+  await s.advance((r) => r.phase === 'over');
   assert.match((await claim(bharat, 6, qIdOf(30))).msg, /over/);
   assert.equal(await points(asha), '50');
 });
@@ -72,7 +72,7 @@ test('a granted claim adds the rule points and answers with the new balance', as
   watcher.join(farah.user_id, room);
   await watcher.waitFor('show_online_counter');
 
-  answered(3);
+  await answered(3);
   const middle = await claim(farah, 3, qIdOf(3));
   assert.deepEqual(middle, {
     error: 'false',
@@ -81,14 +81,14 @@ test('a granted claim adds the rule points and answers with the new balance', as
   });
   assert.equal(await points(farah), '75');
 
-  answered(15);
+  await answered(15);
   const house = await claim(farah, 6, qIdOf(15));
   assert.equal(house.error, 'false');
   assert.deepEqual(house.body, { master_rule_id: '6', user_points: '325' });
 
   // With the only Full House won, the game ends without throwing the other questions.
   watcher.socket.emit('checkallowclaimuser', JSON.stringify({ room_id: room.room_id }));
-  const over = s.advance((r) => r.phase === 'over');
+  const over = await s.advance((r) => r.phase === 'over');
   assert.equal(over.qNo, 15);
   await watcher.waitFor('showgameverscreen');
 });
@@ -107,7 +107,7 @@ for (const [engine, skip] of [['SQLite', false], ['PostgreSQL', NO_PG]]) {
         const batch = Array.from({ length: Math.min(50, claimants - i) }, (_, j) => s.register(`Player ${i + j + 1}`, String(9300000000 + i + j)));
         players.push(...(await Promise.all(batch)));
       }
-      const qId = String((await s.advanceAsync((r) => r.phase === 'answer' && r.qNo === 6)).current.question_id);
+      const qId = String((await s.advance((r) => r.phase === 'answer' && r.qNo === 6)).current.question_id);
 
       const replies = await Promise.all(
         players.map(async (p) => (await s.post('claim', { user_id: p.user_id, rule_id: '2', q_id: qId, room_id: room.room_id })).json),
@@ -131,7 +131,7 @@ for (const [engine, skip] of [['SQLite', false], ['PostgreSQL', NO_PG]]) {
 test('claim list and winner list name the winners of each rule in claim order', async (t) => {
   const { s, room, players, qIdOf, claim, answered } = await setUp(t);
   const [asha, bharat, chetan] = players;
-  answered(6);
+  await answered(6);
   await claim(bharat, 3, qIdOf(5));
   await claim(asha, 3, qIdOf(6));
   await claim(chetan, 1, qIdOf(6));

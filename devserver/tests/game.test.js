@@ -108,23 +108,23 @@ test('a late player is sent the state everyone else shows', async (t) => {
     return gameEvents(p.events);
   };
 
-  s.advance((r) => r.count === 27);
+  await s.advance((r) => r.count === 27);
   assert.deepEqual(await join('1'), [['counter', { count: '27' }]]);
 
-  s.advance((r) => r.phase === 'music');
+  await s.advance((r) => r.phase === 'music');
   assert.deepEqual(await join('2'), [['counter', { count: '0' }]]);
 
-  const asked = s.advance((r) => r.phase === 'question' && r.qNo === 3);
+  const asked = await s.advance((r) => r.phase === 'question' && r.qNo === 3);
   const question = { q_id: String(asked.current.question_id), q_no: '3' };
   assert.deepEqual(await join('3'), [['thrown_question', question]]);
 
-  s.advance((r) => r.phase === 'answer');
+  await s.advance((r) => r.phase === 'answer');
   assert.deepEqual(await join('4'), [
     ['thrown_question', question],
     ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '3' }],
   ]);
 
-  s.advance((r) => r.phase === 'over');
+  await s.advance((r) => r.phase === 'over');
   assert.deepEqual(await join('5'), [['showgameverscreen', { room_id: room.room_id }]]);
 });
 
@@ -146,7 +146,8 @@ test('joins that name no open room, or are not records, are ignored', async (t) 
   const lines = s.warnings.filter((w) => w.startsWith(`connection ${p.socket.id ?? ''}`) || /ignored|more refused/.test(w));
   assert.equal(lines.length, 2, lines.join('\n'));
   assert.match(lines[0], /joinuser ignored: not a join record not JSON$/);
-  assert.match(lines[1], /4 more refused in its last \d+ s \(2 joinuser ignored: not a join record; 1 joinuser ignored: the room is not open; 1 claim notice ignored: not a notice record\)/);
+  assert.match(lines[1], /4 more refused in its last \d+ s \(.*\)$/);
+  for (const part of ['2 joinuser ignored: not a join record', '1 joinuser ignored: the room is not open', '1 claim notice ignored: not a notice record']) assert.ok(lines[1].includes(part), lines[1]);
 });
 
 test('a player who joins again after a reconnect is sent the current question and answer', async (t) => {
@@ -158,7 +159,7 @@ test('a player who joins again after a reconnect is sent the current question an
   await first.waitFor('show_online_counter');
   first.socket.disconnect();
 
-  const asked = s.advance((r) => r.phase === 'answer' && r.qNo === 2);
+  const asked = await s.advance((r) => r.phase === 'answer' && r.qNo === 2);
   const again = s.player();
   await again.connected();
   again.join('7', room);
@@ -181,7 +182,7 @@ test('a connection dropped for 3 s comes back recovered: in its room, counted, w
   await watcher.connected();
   watcher.join('9', room);
   await s.countIs(room.room_id, 2);
-  s.advance((r) => r.phase === 'question' && r.qNo === 1);
+  await s.advance((r) => r.phase === 'question' && r.qNo === 1);
   await p.waitFor('thrown_question');
 
   // The transport drops without a goodbye; the client comes back by itself after 3 s with its
@@ -194,8 +195,8 @@ test('a connection dropped for 3 s comes back recovered: in its room, counted, w
   await dropped;
   await s.countIs(room.room_id, 1);
   await watcher.waitFor('show_online_counter', (d) => d.user_counter === '1', watcherSeen);
-  const answer1 = String(s.advance((r) => r.phase === 'answer' && r.qNo === 1).current.answer_id);
-  const question2 = String(s.advance((r) => r.phase === 'question' && r.qNo === 2).current.question_id);
+  const answer1 = String((await s.advance((r) => r.phase === 'answer' && r.qNo === 1)).current.answer_id);
+  const question2 = String((await s.advance((r) => r.phase === 'question' && r.qNo === 2)).current.question_id);
 
   await new Promise((resolve) => p.socket.once('connect', resolve));
   assert.ok(p.socket.recovered, 'the session was recovered');
@@ -210,7 +211,7 @@ test('a connection dropped for 3 s comes back recovered: in its room, counted, w
   await s.countIs(room.room_id, 2);
   await watcher.waitFor('show_online_counter', (d) => d.user_counter === '2', watcherSeen);
   // Later broadcasts reach it as before.
-  s.advance((r) => r.phase === 'answer' && r.qNo === 2);
+  await s.advance((r) => r.phase === 'answer' && r.qNo === 2);
   await p.waitFor('thrown_answer', (d) => d.a_no === '2', seen);
 });
 
@@ -219,7 +220,7 @@ test('a connection that sends no join, as after a reconnect without recovery, fo
   const room = (await s.get('roominfo')).json.body;
   const p = s.player();
   await p.connected();
-  const asked = s.advance((r) => r.phase === 'answer' && r.qNo === 1);
+  const asked = await s.advance((r) => r.phase === 'answer' && r.qNo === 1);
   assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
   await p.waitFor('thrown_answer');
 
@@ -229,12 +230,12 @@ test('a connection that sends no join, as after a reconnect without recovery, fo
   assert.equal(p.events.filter(([e]) => e === 'thrown_question').length, 1);
   assert.equal(p.events.filter(([e]) => e === 'thrown_answer').length, 1);
   // A join for another room moves it there.
-  s.advance((r) => r.phase === 'over');
-  s.advance((r) => r.phase === 'countdown');
+  await s.advance((r) => r.phase === 'over');
+  await s.advance((r) => r.phase === 'countdown');
   const next = (await s.get('roominfo')).json.body;
   const seen = p.events.length;
   p.join('3', next);
   await p.waitFor('show_online_counter', () => true, seen);
-  s.advance((r) => r.count === 28);
+  await s.advance((r) => r.count === 28);
   await p.waitFor('counter', (d) => d.count === '28', seen);
 });

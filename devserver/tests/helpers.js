@@ -83,16 +83,9 @@ async function startTestServer(
       if (json.error !== 'false') throw new Error(`registration failed: ${json.message}`);
       return json.body;
     },
-    // Steps the game clock until the runner's open room satisfies pred.
-    advance(pred) {
-      for (let i = 0; i < 100000; i++) {
-        if (pred(server.runner.room)) return server.runner.room;
-        if (!server.clock.step()) break;
-      }
-      throw new Error('the game never reached the expected state');
-    },
-    // The same for stores that answer with promises (PostgreSQL): each step is written first.
-    async advanceAsync(pred) {
+    // Steps the game clock until the runner's open room satisfies pred; each step is written
+    // before the next.
+    async advance(pred) {
       await server.runner.idle();
       for (let i = 0; i < 100000; i++) {
         if (server.runner.room && pred(server.runner.room)) return server.runner.room;

@@ -2,7 +2,6 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { startTestServer } = require('./helpers');
-const { playerStore } = require('../src/players');
 
 const PROFILE_KEYS = ['user_id', 'user_name', 'user_mobile', 'paytm_number', 'gender', 'device_name', 'user_status', 'user_points'];
 
@@ -78,7 +77,6 @@ test('registration refuses forms the backend cannot keep', async (t) => {
 test('device tokens are kept for the player named by mobile number or backend id', async (t) => {
   const s = await startTestServer(t);
   const player = await s.register('Meera', '9123456780');
-  const tokens = playerStore(s.db);
 
   const byMobile = await s.post('fcm', { user_id: '9123456780', fcm_token: 'token-from-menu' });
   assert.deepEqual(byMobile.json, { error: 'false', message: 'Device token saved.' });
@@ -86,7 +84,7 @@ test('device tokens are kept for the player named by mobile number or backend id
   assert.equal(byId.json.error, 'false');
   // The same token sent again moves nothing and adds nothing.
   await s.post('fcm', { user_id: player.user_id, fcm_token: 'token-from-game' });
-  assert.deepEqual(tokens.tokensOf(player.user_id).sort(), ['token-from-game', 'token-from-menu']);
+  assert.deepEqual((await s.players.tokensOf(player.user_id)).sort(), ['token-from-game', 'token-from-menu']);
 
   for (const body of [
     { user_id: '5685', fcm_token: 'x' },
@@ -96,7 +94,7 @@ test('device tokens are kept for the player named by mobile number or backend id
     const res = await s.post('fcm', body);
     assert.equal(res.json.error, 'true', JSON.stringify(body));
   }
-  assert.equal(tokens.tokensOf(player.user_id).length, 2);
+  assert.equal((await s.players.tokensOf(player.user_id)).length, 2);
 });
 
 test('sponsor answer points at a PNG banner per sponsor and the two MP3 tunes', async (t) => {
@@ -149,13 +147,13 @@ test('roominfo gives the open room and refuses between rooms', async (t) => {
   assert.deepEqual(Object.keys(room.rules[0]), ['rule_name', 'master_rule_id', 'rule_points', 'allow_users_claim', 'total_claim_player']);
   assert.deepEqual(room.rules.map((r) => r.master_rule_id), ['1', '2', '3', '4', '5', '6']);
 
-  s.advance((r) => r.phase === 'over');
+  await s.advance((r) => r.phase === 'over');
   const closed = await s.get('roominfo');
   assert.equal(closed.json.error, 'true');
   assert.ok(closed.json.message.length > 0);
 
   // The next room opens with the next quiz, in Gujarati, written in Unicode.
-  s.advance((r) => r.phase === 'countdown');
+  await s.advance((r) => r.phase === 'countdown');
   const next = (await s.get('roominfo')).json;
   assert.equal(next.error, 'false');
   assert.equal(next.body.language, 'gu');

@@ -8,6 +8,7 @@ const path = require('node:path');
 const { startTestServer, SEED } = require('./helpers');
 const { startServer } = require('../src/server');
 const { settingsFromEnv } = require('../src/settings');
+const { restartBackoff, FIRST_MS, MAX_MS, STABLE_MS } = require('../src/cluster/supervisor');
 
 const MAIN = path.join(__dirname, '..', 'src', 'main.js');
 
@@ -37,7 +38,7 @@ function run(env, command = [process.execPath, MAIN]) {
       // already gone
     }
   };
-  return { child, exited, output: () => out, killGroup };
+  return { child, exited, output: () => out, errors: () => err, killGroup };
 }
 
 const READY = /^housie devserver ready: REST (http:\/\/127\.0\.0\.1:\d+\/housie-api\/public\/) Socket\.IO (http:\/\/127\.0\.0\.1:\d+)$/m;
@@ -103,6 +104,51 @@ test('a bad setting stops the start with a clear message', async () => {
   assert.equal(settingsFromEnv({}).requireAuth, true);
   assert.deepEqual(settingsFromEnv({}).allowedOrigins, []);
   assert.equal(settingsFromEnv({}).listenBacklog, 4096);
+});
+
+test('a worker that keeps dying is replaced after a wait that doubles each time, up to a ceiling', () => {
+  const place = restartBackoff();
+  const quick = STABLE_MS / 10;
+  const cases = [
+    [quick, FIRST_MS],
+    [quick, FIRST_MS * 2],
+    [quick, FIRST_MS * 4],
+    ...Array.from({ length: 10 }, () => [quick, null]),
+    [quick, MAX_MS],
+    // A worker that stayed up starts the count again.
+    [STABLE_MS, FIRST_MS],
+    [quick, FIRST_MS * 2],
+  ];
+  for (const [lived, wait] of cases) {
+    const got = place.next(lived);
+    assert.ok(got <= MAX_MS);
+    if (wait !== null) assert.equal(got, wait, `after a worker that lived ${lived} ms`);
+  }
+});
+
+test('workers that cannot start are started again with back-off, and the primary still stops on SIGTERM', async (t) => {
+  const closedPort = await new Promise((resolve) => {
+    const probe = require('node:net').createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+  const primary = run({
+    HOUSIE_WORKERS: '2',
+    HOUSIE_HTTP_PORT: '0',
+    HOUSIE_SOCKET_PORT: '0',
+    HOUSIE_DATA_DIR: tempDir(t),
+    HOUSIE_DATABASE_URL: `postgres://housie:none@127.0.0.1:${closedPort}/housie`,
+    HOUSIE_REDIS_URL: `redis://127.0.0.1:${closedPort}`,
+  });
+  t.after(() => primary.killGroup());
+  const waits = () => [...primary.errors().matchAll(/starting another in ([\d.]+) s/g)].map((m) => Number(m[1]));
+  for (let i = 0; i < 400 && waits().length < 6; i++) await new Promise((r) => setTimeout(r, 25));
+  // Each of the two places waits 0.25 s, then 0.5 s, then 1 s.
+  assert.deepEqual(waits().slice(0, 6).sort(), [0.25, 0.25, 0.5, 0.5, 1, 1], primary.errors());
+  primary.child.kill('SIGTERM');
+  const { code } = await primary.exited;
+  assert.equal(code, 0);
 });
 
 test('a restart keeps the players, closes the interrupted room and opens the next quiz', async (t) => {

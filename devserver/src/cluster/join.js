@@ -20,7 +20,7 @@ async function joinCluster(settings, { runner, log, warn }) {
     try {
       redis = await redisAdapter(settings.redisUrl, channelKey(settings), warn);
     } catch (err) {
-      throw new Error(`Redis at HOUSIE_REDIS_URL: ${err.message}`);
+      throw new Error(`Redis at HOUSIE_REDIS_URL: ${err.message}`, { cause: err });
     }
   }
   let io = null;

@@ -4,7 +4,7 @@
 // one gets it on its next try, a second later at most; when its whole machine goes away, once
 // the database has given up on the session.
 const { Client } = require('pg');
-const { LOCKS } = require('../store/pg-schema');
+const { LOCKS } = require('../store/pg/locks');
 
 const TRY_MS = 1000;
 

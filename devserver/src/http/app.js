@@ -24,7 +24,7 @@ function wrap(messageKey, handler, emptyBody) {
     jsonPostsOnly(),
     textBody,
     (req, res, next) => {
-      // Handlers on PostgreSQL answer with promises.
+      // A handler may answer at once or with a promise; a throw of either kind is an error.
       Promise.resolve()
         .then(() => handler(req, res))
         .then((reply) => res.json(reply), next);
@@ -67,8 +67,7 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   });
 
   // Express knows an error handler by its four parameters.
-  // eslint-disable-next-line no-unused-vars
-  app.use((err, req, res, next) => {
+  app.use((err, req, res, _next) => {
     const { messageKey = 'message', emptyBody } = res.locals.reply || {};
     let reply = errorReply(err);
     if (!reply) {

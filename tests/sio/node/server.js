@@ -148,7 +148,7 @@ readline.createInterface({input: process.stdin}).on('line', (line) => {
     let command;
     try {
         command = JSON.parse(line);
-    } catch (e) {
+    } catch {
         print({ev: 'error', message: 'bad command: ' + line});
         return;
     }

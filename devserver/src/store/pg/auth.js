@@ -1,16 +1,15 @@
 'use strict';
-// Player secrets and one-time codes on PostgreSQL: the calls of the SQLite store in auth.js,
-// answering with promises. A registration of a known number is decided in one transaction
+// Player secrets and one-time codes on PostgreSQL: the calls of the SQLite store
+// (../sqlite/auth.js). A registration of a known number is decided in one transaction
 // that holds the player's row, so two devices registering the same number, or the same code
 // presented twice at once, are taken one after the other: a code is spent once, and a secret
 // follows only a code verified in the same transaction.
-const { playerRecord } = require('../players');
+const { playerRecord, validPlayerId } = require('../../players');
 const {
   sha256,
   maskSecret,
   newSecret,
   newCode,
-  validId,
   isDigest,
   digestAmong,
   codeMatches,
@@ -20,14 +19,14 @@ const {
   CODE_LIFETIME_MS,
   CODE_TRIES,
   CODES_PER_HOUR,
-} = require('../auth');
+} = require('../../auth');
+const { inTransaction } = require('./transaction');
 
 const PROFILE = ['user_name', 'user_mobile', 'paytm_number', 'gender', 'device_name', 'user_status'];
 
-// inTransaction(fn): runs fn(client) in one transaction (store/pg.js).
-function pgAuth(pool, inTransaction, { required = true, now = () => Date.now(), log = () => {} } = {}) {
+function pgAuth(pool, { required = true, now = () => Date.now(), log = () => {} } = {}) {
   async function verifyDigest(c, playerId, digest) {
-    if (!isDigest(digest) || !validId(playerId)) return false;
+    if (!isDigest(digest) || !validPlayerId(playerId)) return false;
     const { rows } = await c.query('SELECT secret_hash FROM player_secrets WHERE player_id = $1', [Number(playerId)]);
     return digestAmong(digest, rows.map((r) => r.secret_hash));
   }
@@ -88,14 +87,14 @@ function pgAuth(pool, inTransaction, { required = true, now = () => Date.now(), 
     allows,
     allowsDigest,
     issue: (playerId) =>
-      inTransaction(async (c) => {
+      inTransaction(pool, async (c) => {
         await c.query('SELECT 1 FROM players WHERE id = $1 FOR UPDATE', [Number(playerId)]);
         return issueIn(c, Number(playerId));
       }),
     // As in auth.js. A new number is inserted first, so of two registrations racing for it
     // one creates the player and the other finds it known, waiting for the first to commit.
     register: (profile, { secret = '', otp = '', where = '' } = {}) =>
-      inTransaction(async (c) => {
+      inTransaction(pool, async (c) => {
         const values = PROFILE.map((k) => profile[k]);
         const fresh = await c.query(
           `INSERT INTO players (${PROFILE.join(', ')}) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_mobile) DO NOTHING RETURNING *`,

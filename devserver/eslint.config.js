@@ -1,0 +1,29 @@
+'use strict';
+// ESLint for the project's JavaScript, all of it CommonJS on Node: the reference server, its
+// tests and tools, and the Node scripts and test peers elsewhere in the tree. scripts/lint.sh
+// runs it from the repository root with this file as its configuration.
+const js = require('@eslint/js');
+const globals = require('globals');
+
+module.exports = [
+  { ignores: ['**/node_modules/**', 'build/**', 'out/**', '**/data/**'] },
+  js.configs.recommended,
+  {
+    files: ['**/*.js'],
+    languageOptions: {
+      ecmaVersion: 2023,
+      sourceType: 'commonjs',
+      globals: { ...globals.node },
+    },
+    linterOptions: { reportUnusedDisableDirectives: 'error' },
+    rules: {
+      // A parameter a callee's signature needs but the body does not use (Express tells an
+      // error handler by its four parameters) is named with a leading underscore.
+      'no-unused-vars': ['error', { args: 'after-used', argsIgnorePattern: '^_', caughtErrors: 'all' }],
+      'no-var': 'error',
+      'prefer-const': 'error',
+      eqeqeq: ['error', 'always'],
+      strict: ['error', 'global'],
+    },
+  },
+];
