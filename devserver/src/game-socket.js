@@ -134,7 +134,9 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
         guards.joined(socket);
         await join(socket, roomId, userId, state);
       };
-      joining().catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
+      joining()
+        .catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`))
+        .finally(() => guards.settled(socket, userId, roomId));
       return undefined;
     });
 

@@ -2,6 +2,7 @@
 // Wires the database, the content, the REST backend, the live channel and the game runner,
 // and starts both listeners.
 const http = require('node:http');
+const path = require('node:path');
 const { loadContent } = require('./content');
 const { buildMedia } = require('./media');
 const { openStores } = require('./store/open');
@@ -11,7 +12,7 @@ const { createApp, API_PATH } = require('./http/app');
 const { realClock } = require('./clock');
 const { joinCluster } = require('./cluster/join');
 const { createGuards } = require('./guard');
-const { lookupsOf } = require('./lookups');
+const { codeKey } = require('./data-files');
 
 const WILDCARD_HOSTS = new Set(['0.0.0.0', '::', '']);
 const HOST_HEADER = /^[A-Za-z0-9.-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/;
@@ -38,7 +39,9 @@ async function startServer(settings, options = {}) {
   const warn = options.warn || (() => {});
   const content = loadContent(settings.contentFile);
   const media = buildMedia(content);
-  const stores = await openStores(settings, content, log, { now: options.now });
+  // The key of one-time codes: a file beside the data unless the settings name another.
+  const key = codeKey(settings.codeKeyFile || path.join(settings.dataDir, 'code.key'));
+  const stores = await openStores(settings, content, log, { now: options.now, codeKey: key });
   const { players, rooms, claims, auth } = stores;
   const allowedOrigins = settings.allowedOrigins || [];
   const clock = options.clock || realClock(settings.timeScale);
@@ -63,7 +66,7 @@ async function startServer(settings, options = {}) {
   const guards = createGuards(settings, {
     warn,
     log,
-    lookups: lookupsOf(stores),
+    claims,
     auth,
     actOnGrant: (roomId) => runner.checkClaimsLeft(roomId),
     refusalIntervalMs: options.refusalIntervalMs,
@@ -146,6 +149,7 @@ async function startServer(settings, options = {}) {
     auth,
     onlineCount: (roomId) => socket.onlineCount(roomId),
     limits: guards.limits,
+    connectionsOpen: () => guards.connections.open,
     close,
   };
 }

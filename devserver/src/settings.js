@@ -1,6 +1,7 @@
 'use strict';
 // Server settings from the environment, checked once at start so a typo fails loudly.
 const path = require('node:path');
+const { limitsFromEnv } = require('./guard/settings');
 
 const DEVSERVER_DIR = path.join(__dirname, '..');
 
@@ -71,6 +72,9 @@ function settingsFromEnv(env = process.env) {
     redisUrl: parseUrl('HOUSIE_REDIS_URL', get('HOUSIE_REDIS_URL', ''), ['redis:']),
     workers: parseCount('HOUSIE_WORKERS', get('HOUSIE_WORKERS', '1'), 1, 256),
     stampEvents: get('HOUSIE_STAMP_EVENTS', '0') === '1',
+    logFile: get('HOUSIE_LOG_FILE', '') === '' ? null : path.resolve(get('HOUSIE_LOG_FILE')),
+    codeKeyFile: get('HOUSIE_CODE_KEY_FILE', '') === '' ? null : path.resolve(get('HOUSIE_CODE_KEY_FILE')),
+    limits: limitsFromEnv((name) => get(name, undefined)),
   };
   if (s.workers > 1 && (!s.databaseUrl || !s.redisUrl)) {
     throw new Error('HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL: the processes share the data and the room');

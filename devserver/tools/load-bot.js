@@ -9,11 +9,11 @@ const http = require('node:http');
 const JOIN_DELAY_MS = 2000;
 const agent = new http.Agent({ keepAlive: true, maxSockets: 64 });
 
-// secret: the bot's own, sent as a bearer token.
-function request(method, url, body, secret = '') {
+// secret: the bot's own, sent as a bearer token. localAddress: the bot's source address.
+function request(method, url, body, secret = '', localAddress = undefined) {
   const headers = { ...(body ? { 'Content-Type': 'application/json' } : {}), ...(secret ? { Authorization: `Bearer ${secret}` } : {}) };
   return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, agent, headers }, (res) => {
+    const req = http.request(url, { method, agent, headers, localAddress }, (res) => {
       let text = '';
       res.setEncoding('utf8');
       res.on('data', (d) => (text += d));
@@ -40,7 +40,8 @@ async function pool(items, limit, fn) {
   await Promise.all(Array.from({ length: Math.min(limit, items.length) }, run));
 }
 
-function start({ api, socketUrl, first, count, concurrency }) {
+// addresses: the loopback source addresses; bot i connects from addresses[i % length].
+function start({ api, socketUrl, first, count, concurrency, addresses }) {
   const bots = [];
   const stats = { joined: 0, connectErrors: 0, reconnects: 0, failures: 0, lastQuestionAt: 0 };
   // q_no -> delivery times in ms of this process's bots
@@ -57,17 +58,18 @@ function start({ api, socketUrl, first, count, concurrency }) {
 
   async function play(i) {
     const mobile = String(8000000000 + first + i);
-    const bot = { socket: null, user: null, joinedAt: 0, lastQuestion: 0 };
+    const bot = { socket: null, user: null, joinedAt: 0, lastQuestion: 0, from: addresses[(first + i) % addresses.length] };
     bots.push(bot);
     try {
-      const reg = await request('POST', `${api}users`, { user_name: `Bot ${first + i}`, user_mobile: mobile, paytm_number: '', gender: 'Male', device_name: 'load', user_status: '0' });
+      const reg = await request('POST', `${api}users`, { user_name: `Bot ${first + i}`, user_mobile: mobile, paytm_number: '', gender: 'Male', device_name: 'load', user_status: '0' }, '', bot.from);
       if (reg.error !== 'false') throw new Error(`registration refused: ${reg.message}`);
       bot.user = reg.body;
       // The secret signs the bot in, on REST and on the live channel; a server that does not
       // require secrets issues none.
       bot.secret = reg.user_secret || '';
-      const room = (await request('GET', `${api}roominfo`)).body;
+      const room = (await request('GET', `${api}roominfo`, null, '', bot.from)).body;
       const socket = io(socketUrl, {
+        localAddress: bot.from,
         transports: ['websocket'],
         forceNew: true,
         reconnectionDelay: 1000,
@@ -111,7 +113,7 @@ function start({ api, socketUrl, first, count, concurrency }) {
       const replies = await Promise.all(
         claimers.map(async (b) => {
           try {
-            const r = await request('POST', `${api}claim`, { user_id: b.user.user_id, rule_id: String(message.rule), q_id: message.qId, room_id: b.room.room_id }, b.secret);
+            const r = await request('POST', `${api}claim`, { user_id: b.user.user_id, rule_id: String(message.rule), q_id: message.qId, room_id: b.room.room_id }, b.secret, b.from);
             return { ms: Date.now() - started, granted: r.error === 'false' };
           } catch {
             return { ms: Date.now() - started, granted: false, failed: true };

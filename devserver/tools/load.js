@@ -13,7 +13,10 @@
 // run); --workers above 1 needs it. --kill-at Q kills the process running the game clock when
 // question Q is thrown, and reports how many bots kept playing. --linger S samples the server's
 // RSS for S seconds after the players left; --prof DIR writes the server's CPU profile there.
-// Loopback only.
+// Loopback only: the bots connect from 127.0.0.2, 127.0.0.3, ... (--addresses, one per 5,000
+// players by default), since one source address has only some 28,000 ephemeral ports and a
+// run that used them all would leave none for any other program on the machine. The server's
+// limits per address and its request rates are lifted for the run.
 const { spawn, fork } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -23,7 +26,14 @@ const { io } = require('socket.io-client');
 const MAIN = path.join(__dirname, '..', 'src', 'main.js');
 const BOT = path.join(__dirname, 'load-bot.js');
 
-const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '' });
+const PLAYERS_PER_ADDRESS = 5000;
+const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '', addresses: 0 });
+
+// The loopback source addresses the bots connect from: 127.0.0.2 onwards.
+function sourceAddresses(n) {
+  if (n > 250) throw new Error('--addresses: at most 250');
+  return Array.from({ length: n }, (_, i) => `127.0.0.${2 + i}`);
+}
 
 function usage() {
   const d = defaults();
@@ -40,6 +50,7 @@ Starts a server of its own (free ports, temporary data) and plays bot players ag
   --time-scale S   the server's HOUSIE_TIME_SCALE (default ${d.timeScale})
   --limit S        give up after S seconds (default ${d.limit})
   --linger S       sample the server's RSS for S seconds after the players left (default ${d.linger})
+  --addresses N    loopback source addresses 127.0.0.2... the bots connect from (default: one per ${PLAYERS_PER_ADDRESS} players)
   --prof DIR       write the server's CPU profile to DIR
   -h, --help       show this text
 `;
@@ -109,7 +120,19 @@ async function main() {
   const o = parseArgs(process.argv.slice(2));
   const deadline = Date.now() + o.limit * 1000;
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'housie-load-'));
-  const env = { ...process.env, HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: dataDir, HOUSIE_STAMP_EVENTS: '1', HOUSIE_TIME_SCALE: String(o.timeScale), HOUSIE_WORKERS: String(o.workers) };
+  const env = {
+    ...process.env,
+    HOUSIE_HTTP_PORT: '0',
+    HOUSIE_SOCKET_PORT: '0',
+    HOUSIE_DATA_DIR: dataDir,
+    HOUSIE_STAMP_EVENTS: '1',
+    HOUSIE_TIME_SCALE: String(o.timeScale),
+    HOUSIE_WORKERS: String(o.workers),
+    // Thousands of players from a few addresses, registering at once.
+    HOUSIE_CONNECTIONS_PER_ADDRESS: '0',
+    HOUSIE_RATE_REGISTRATIONS: '0,0',
+  };
+  const addresses = sourceAddresses(o.addresses || Math.max(1, Math.ceil(o.players / PLAYERS_PER_ADDRESS)));
   if (o.services) {
     if (!process.env.HOUSIE_TEST_DATABASE_URL || !process.env.HOUSIE_TEST_REDIS_URL) throw new Error('--services: run under scripts/with-services.sh');
     env.HOUSIE_DATABASE_URL = await freshDatabase(process.env.HOUSIE_TEST_DATABASE_URL);
@@ -141,7 +164,7 @@ async function main() {
   await new Promise((r) => setTimeout(r, 500));
   const pids = serverPids(server.pid);
   const idle = sample(pids);
-  console.log(`server: ${o.workers} process(es), ${o.services ? 'PostgreSQL + Redis' : 'SQLite'}, RSS ${mb(idle.rssKb)}; ${o.players} players from ${o.bots} bot processes`);
+  console.log(`server: ${o.workers} process(es), ${o.services ? 'PostgreSQL + Redis' : 'SQLite'}, RSS ${mb(idle.rssKb)}; ${o.players} players from ${o.bots} bot processes on ${addresses.length} source address(es) ${addresses[0]}...`);
 
   // The tool's own observer follows the game.
   const observer = io(socketUrl, { transports: ['websocket'] });
@@ -173,7 +196,7 @@ async function main() {
         resolve(m);
       }
     });
-    bot.send({ api, socketUrl, first: b * per, count, concurrency: 100 });
+    bot.send({ api, socketUrl, first: b * per, count, concurrency: 100, addresses });
     bots.push(bot);
   }
   const ask = (message, type) =>

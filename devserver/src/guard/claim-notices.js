@@ -6,9 +6,9 @@
 // acted on before. A repeated notice, or one from a player without a new grant, costs one
 // look-up and is dropped; the clock's process never hears of it.
 
-// lookups: grantsOf(roomId, playerId) (a promise). act(roomId): what a granted claim's notice
-// does (the runner's check). refuse(socket, reason): one summary line per connection.
-function claimNotices({ lookups, act, log = () => {}, warn = () => {}, refuse }) {
+// claims: the claims store (grantsOf). act(roomId): what a granted claim's notice does (the
+// runner's check). refuse(socket, reason): one summary line per connection.
+function claimNotices({ claims, act, log = () => {}, warn = () => {}, refuse }) {
   // room id -> player id -> grants acted on; only the latest room is kept.
   const acted = new Map();
   const looking = new Set();
@@ -29,7 +29,7 @@ function claimNotices({ lookups, act, log = () => {}, warn = () => {}, refuse })
       // A notice repeated while its grant is being looked up adds nothing.
       if (looking.has(key)) return refuse(socket, 'claim notice ignored: repeated');
       looking.add(key);
-      return lookups
+      return claims
         .grantsOf(roomId, join.userId)
         .then((grants) => {
           const players = actedIn(roomId);

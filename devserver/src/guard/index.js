@@ -8,10 +8,10 @@ const { restLimits } = require('./rest-limits');
 const { connectionLimits, defaultMaxConnections } = require('./connections');
 const { socketGuard } = require('./socket-guard');
 
-// settings: as from settingsFromEnv. lookups: lookups.js. auth: the secrets store.
+// settings: as from settingsFromEnv. claims, auth: the stores of claims and secrets.
 // actOnGrant(roomId): what a granted claim's notice does. refusalIntervalMs: for the tests.
 // now: epoch ms of the REST rates (the tests' clock of one-time codes).
-function createGuards(settings, { warn, log, lookups, auth, actOnGrant, refusalIntervalMs, now }) {
+function createGuards(settings, { warn, log, claims, auth, actOnGrant, refusalIntervalMs, now }) {
   const limits = limitsOf(settings);
   const refusals = refusalLog({ warn, intervalMs: refusalIntervalMs });
   const rates = rateLimits(limits.rates, now ? { now } : {});
@@ -26,10 +26,11 @@ function createGuards(settings, { warn, log, lookups, auth, actOnGrant, refusalI
     limits: { ...limits, maxConnections },
     refusals,
     rest: restLimits({ rates, refusals }),
-    socket: socketGuard({ limits, refusals, lookups, auth, actOnGrant, log, warn }),
+    socket: socketGuard({ limits, refusals, claims, auth, actOnGrant, log, warn }),
     // Options of both listeners: a request must have sent its headers within the header
-    // time-out (checked every second) and be whole within twice that.
-    serverOptions: { headersTimeout, requestTimeout: 2 * headersTimeout, connectionsCheckingInterval: 1000 },
+    // time-out (checked every second, or twice within a shorter time-out) and be whole within
+    // twice that.
+    serverOptions: { headersTimeout, requestTimeout: 2 * headersTimeout, connectionsCheckingInterval: Math.min(1000, Math.ceil(headersTimeout / 2)) },
     // Counts the connections of a listener against the limits.
     attach: (server) => connections.attach(server),
     connections,

@@ -12,16 +12,18 @@ const { claimNotices } = require('./claim-notices');
 // A connection remembers this many players it was refused as, so repeating a join costs nothing.
 const REFUSED_KEPT = 16;
 
-// limits: as limitsOf gives. refusals: the summary log. lookups: lookups.js. auth: whether
-// secrets are required. actOnGrant(roomId): what a granted claim's notice does.
-function socketGuard({ limits, refusals, lookups, auth, actOnGrant, log = () => {}, warn = () => {} }) {
+// limits: as limitsOf gives. refusals: the summary log. claims, auth: the stores of claims and
+// secrets. actOnGrant(roomId): what a granted claim's notice does.
+function socketGuard({ limits, refusals, claims, auth, actOnGrant, log = () => {}, warn = () => {} }) {
   const keyOf = (socket) => `connection ${socket.id} (${socket.handshake.address})`;
   const refuse = (socket, reason, detail) => refusals.note(keyOf(socket), reason, detail);
   const budget = eventBudget({ ...limits.socketEvents, refuse: (socket, reason) => refuse(socket, reason), warn });
-  const notices = claimNotices({ lookups, act: actOnGrant, log, warn, refuse });
+  const notices = claimNotices({ claims, act: actOnGrant, log, warn, refuse });
   const joinTimeoutMs = limits.joinTimeoutSeconds * 1000;
   // socket -> its join timer (not in socket.data, which connection-state recovery keeps).
   const joinTimers = new WeakMap();
+  // socket -> the joins (player and room) being checked.
+  const checking = new WeakMap();
   const stopTimer = (socket) => {
     clearTimeout(joinTimers.get(socket));
     joinTimers.delete(socket);
@@ -32,7 +34,7 @@ function socketGuard({ limits, refusals, lookups, auth, actOnGrant, log = () => 
     joinTimers.delete(socket);
     if (!socket.connected || socket.data.join) return;
     const digest = socket.data.secretDigest;
-    const player = digest ? await lookups.playerOfDigest(digest).catch(() => null) : null;
+    const player = digest ? await auth.playerOfDigest(digest).catch(() => null) : null;
     if (player !== null || !socket.connected || socket.data.join) return;
     refuse(socket, `closed: it did not join within ${limits.joinTimeoutSeconds} s`);
     socket.disconnect(true);
@@ -57,7 +59,16 @@ function socketGuard({ limits, refusals, lookups, auth, actOnGrant, log = () => 
       if (userId === null || roomId === null) return refuse(socket, 'joinuser ignored: user_id or room_id is not a valid id'), null;
       if (auth.required && !socket.data.secretDigest) return refuse(socket, 'joinuser ignored: the connection presented no player secret'), null;
       if (socket.data.refusedAs && socket.data.refusedAs.has(userId)) return refuse(socket, 'joinuser ignored: the connection is not signed in as player', JSON.stringify(userId)), null;
+      if (!checking.has(socket)) checking.set(socket, new Set());
+      const mine = checking.get(socket);
+      if (mine.has(`${userId}:${roomId}`)) return refuse(socket, 'joinuser ignored: repeated while the first is checked'), null;
+      mine.add(`${userId}:${roomId}`);
       return { userId, roomId: Number(roomId) };
+    },
+    // A join that admitJoin let through is done with.
+    settled(socket, userId, roomId) {
+      const mine = checking.get(socket);
+      if (mine) mine.delete(`${userId}:${roomId}`);
     },
     // The connection's secret is not the player's: later joins as that player are dropped at once.
     refusedAs(socket, userId) {

@@ -85,7 +85,10 @@ function profileRoutes(router, { players, auth, wrap, limits }) {
       if (!player && auth.required) return notSignedIn(res, 'unknown', 'message', NOT_SIGNED_IN);
       if (!player) return envelope(true, 'message', 'Unknown player.');
       if (!(await auth.allows(player.user_id, req.bearer))) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
-      await players.saveToken(player.user_id, fcm_token);
+      if (!(await players.saveToken(player.user_id, fcm_token))) {
+        res.status(409);
+        return envelope(true, 'message', 'This device token belongs to another player.');
+      }
       return envelope(false, 'message', 'Device token saved.');
     }),
   );

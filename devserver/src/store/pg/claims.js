@@ -65,6 +65,9 @@ function pgClaims(pool) {
       const rule = (await pool.query('SELECT total_claim_player FROM rules WHERE master_rule_id = $1', [FULL_HOUSE])).rows[0];
       return rule.total_claim_player - (await winners(pool, roomId, FULL_HOUSE));
     },
+    // The prizes the player holds in the room.
+    grantsOf: async (roomId, playerId) =>
+      (await pool.query('SELECT COUNT(*)::int AS n FROM claims WHERE room_id = $1 AND player_id = $2', [Number(roomId), Number(playerId)])).rows[0].n,
   };
 }
 

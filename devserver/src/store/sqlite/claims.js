@@ -5,6 +5,7 @@ const { MARKS_NEEDED, FULL_HOUSE, ClaimRefused, grantedReply, refusedReply, list
 
 function sqliteClaims(db) {
   const q = {
+    grantsOf: db.prepare('SELECT COUNT(*) AS n FROM claims WHERE room_id = ? AND player_id = ?'),
     player: db.prepare('SELECT id, user_points FROM players WHERE id = ?'),
     room: db.prepare('SELECT id, status FROM rooms WHERE id = ?'),
     rule: db.prepare('SELECT * FROM rules WHERE master_rule_id = ?'),
@@ -70,7 +71,10 @@ function sqliteClaims(db) {
     return rule.total_claim_player - q.winners.get(roomId, FULL_HOUSE).n;
   };
 
-  return { claim, list, fullHouseLeft };
+  // The prizes the player holds in the room.
+  const grantsOf = (roomId, playerId) => q.grantsOf.get(Number(roomId), Number(playerId)).n;
+
+  return { claim, list, fullHouseLeft, grantsOf };
 }
 
 module.exports = { sqliteClaims };
