@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_platform.h"
-#include "adapters/sdl/asset_names.h"
-#include "adapters/sdl/screenshots.h"
-#include "adapters/sdl/software_target.h"
-#include "adapters/sdl/tree_renderer.h"
-#include "adapters/sdl/tree_state.h"
-#include "backend/endpoints.h"
-#include "backend/record_json.h"
+#include "adapters/fake/FakePlatform.h"
+#include "adapters/sdl/AssetNames.h"
+#include "adapters/sdl/SoftwareScreenshots.h"
+#include "adapters/sdl/SoftwareTarget.h"
+#include "adapters/sdl/TreeRenderer.h"
+#include "adapters/sdl/TreeState.h"
+#include "backend/Endpoints.h"
+#include "backend/RecordJson.h"
 #include "converter/UnicodeConverter.h"
 #include "game/RoomRecords.h"
 #include "scenes/AppScenes.h"
@@ -34,7 +34,7 @@ namespace {
 
 using namespace housie;
 using Clock = std::chrono::steady_clock;
-using platform::Widget;
+using engine::Widget;
 
 constexpr int kQuestions = 30;
 constexpr int kFramesPerStep = 30;  // half a second of frames between two events
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     scenes::AppContext context{
         p.services, [] { return std::make_unique<EightBitConverter::UnicodeConverter>(); }};
     scenes::RegisterAppScenes(
-        [&](std::string name, platform::SceneFactory f) {
+        [&](std::string name, engine::SceneFactory f) {
             p.engine.RegisterScene(std::move(name), std::move(f));
         },
         context);
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
             sdl::SoftwareScreenshots& shots;
             std::vector<double>& out;
             Timed(sdl::SoftwareScreenshots& s, std::vector<double>& o) : shots(s), out(o) {}
-            void Render(const Widget& root, const platform::FrameTime& time) override {
+            void Render(const Widget& root, const engine::FrameTime& time) override {
                 const int before = shots.Queued();
                 const auto t0 = Clock::now();
                 shots.Render(root, time);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_log.h"
-#include "adapters/sdl/software_target.h"
-#include "adapters/sdl/tree_renderer.h"
+#include "adapters/fake/FakeLog.h"
+#include "adapters/sdl/SoftwareTarget.h"
+#include "adapters/sdl/TreeRenderer.h"
 
 namespace {
 
@@ -25,10 +25,9 @@ void Measure(const char* name, const std::string& text) {
     sdl::SoftwareTarget target(540, 960);
     fake::FakeLog log;
     sdl::TreeRenderer tree(target.Renderer(), HOUSIE_ASSETS_DIR, log);
-    platform::Widget root("root");
-    platform::Widget& label = root.Add("Label", {0, 0, 0, 0, 40, 200, 1040, 700});
-    label.text =
-        platform::TextPart{.text = text, .color = platform::Color::Hex(0xFFFFFF), .size = 48};
+    engine::Widget root("root");
+    engine::Widget& label = root.Add("Label", {0, 0, 0, 0, 40, 200, 1040, 700});
+    label.text = engine::TextPart{.text = text, .color = engine::Color::Hex(0xFFFFFF), .size = 48};
     auto start = Clock::now();
     tree.Draw(root, {});
     const double first = Ms(Clock::now() - start);

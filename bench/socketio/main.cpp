@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "adapters/sio/socketio_client.h"
-#include "support/child_process.h"
+#include "adapters/sio/SocketIoClient.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ double Sink(ISocket& socket, Counter& done, int n) {
 
 Figures MeasureOurs(const std::string& url) {
     QuietLog log;
-    housie::platform::sio::SocketIoFactory factory(log);
+    housie::sio::SocketIoFactory factory(log);
     auto socket = factory.Connect(url);
     Counter counter;
     socket->On("e", [&](const std::optional<std::string>&) { counter.Add(); });

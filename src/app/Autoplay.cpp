@@ -6,12 +6,12 @@
 
 namespace housie::app {
 
-using platform::Widget;
+using engine::Widget;
 
 namespace {
 
 // Quick enough to mark every answer at the tests' fast game clocks, slow enough to follow.
-constexpr platform::Micros kPace{250'000};
+constexpr engine::Micros kPace{250'000};
 // The winners stay on screen this long once their list has arrived: more than the two
 // seconds between screenshots, and long enough to read. Not five: the reference server
 // closes an idle connection after five seconds, and a request sent just then is lost.
@@ -84,14 +84,14 @@ Autoplay::Autoplay(engine::Engine& engine, platform::ILog& log, AutoplayOptions 
     : engine_(engine), log_(log), options_(std::move(options)) {}
 
 void Autoplay::Step(engine::FrameInput& input) {
-    const platform::Micros now = engine_.Time().now;
+    const engine::Micros now = engine_.Time().now;
     if (engine_.ActiveSceneName() != sinceScene_) {
         sinceScene_ = engine_.ActiveSceneName();
         since_ = now;
         boardVisits_ = 0;
         boardClosed_ = now;
         marksSinceBoard_ = 0;
-        gameOverListed_ = platform::Micros{-1};
+        gameOverListed_ = engine::Micros{-1};
         questionOnScreen_.clear();
     }
     if (now < nextStep_ || done_) {
@@ -233,8 +233,8 @@ bool Autoplay::GameOverStep(Widget& screen, bool loading, engine::FrameInput& in
     if (loading) {
         return false;
     }
-    const platform::Micros now = engine_.Time().now;
-    if (gameOverListed_ < platform::Micros{0}) {
+    const engine::Micros now = engine_.Time().now;
+    if (gameOverListed_ < engine::Micros{0}) {
         gameOverListed_ = now;
         log_.Write("Autoplay: winners on screen: ", WinnersOnScreen(screen));
         return true;
@@ -288,7 +288,7 @@ bool Autoplay::Fill(Widget* field, const std::string& text, engine::FrameInput& 
 }
 
 void Autoplay::Press(const Widget& widget, engine::FrameInput& input) {
-    const platform::Rect r = widget.ScreenRect();
+    const engine::Rect r = widget.ScreenRect();
     input.Tap({r.x + r.w / 2, r.y + r.h / 2});
     log_.Write("Autoplay: press ", widget.Name());
 }
@@ -297,8 +297,8 @@ bool Autoplay::Waited(double seconds) const {
     return WaitedSince(since_, seconds);
 }
 
-bool Autoplay::WaitedSince(platform::Micros since, double seconds) const {
-    return engine_.Time().now - since >= platform::ToMicros(seconds);
+bool Autoplay::WaitedSince(engine::Micros since, double seconds) const {
+    return engine_.Time().now - since >= engine::ToMicros(seconds);
 }
 
 std::string MobileNumberFor(const std::string& dataDir) {

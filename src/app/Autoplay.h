@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
-#include "platform/log.h"
+#include "engine/Engine.h"
+#include "platform/Log.h"
 
 namespace housie::app {
 
@@ -33,29 +33,29 @@ class Autoplay {
     int GamesPlayed() const { return games_; }
 
   private:
-    bool MenuStep(platform::Widget& root, engine::FrameInput& input);
-    bool GameStep(platform::Widget& root, engine::FrameInput& input);
-    bool GameOverStep(platform::Widget& screen, bool loading, engine::FrameInput& input);
-    bool BoardStep(platform::Widget& board, engine::FrameInput& input);
+    bool MenuStep(engine::Widget& root, engine::FrameInput& input);
+    bool GameStep(engine::Widget& root, engine::FrameInput& input);
+    bool GameOverStep(engine::Widget& screen, bool loading, engine::FrameInput& input);
+    bool BoardStep(engine::Widget& board, engine::FrameInput& input);
     // Focuses the input and types into it in one step; false when it is already filled.
-    bool Fill(platform::Widget* field, const std::string& text, engine::FrameInput& input);
-    void Press(const platform::Widget& widget, engine::FrameInput& input);
+    bool Fill(engine::Widget* field, const std::string& text, engine::FrameInput& input);
+    void Press(const engine::Widget& widget, engine::FrameInput& input);
     // True (and the step spent) the first time the key screen `name` is seen.
     bool KeyScreen(std::string_view name);
-    void NoteQuestion(platform::Widget& root);
+    void NoteQuestion(engine::Widget& root);
     bool Waited(double seconds) const;
-    bool WaitedSince(platform::Micros since, double seconds) const;
+    bool WaitedSince(engine::Micros since, double seconds) const;
 
     engine::Engine& engine_;
     platform::ILog& log_;
     AutoplayOptions options_;
-    platform::Micros nextStep_{0};
-    platform::Micros since_{0};
+    engine::Micros nextStep_{0};
+    engine::Micros since_{0};
     std::string sinceScene_;
     int boardVisits_ = 0;
-    platform::Micros boardClosed_{0};
+    engine::Micros boardClosed_{0};
     int marksSinceBoard_ = 0;
-    platform::Micros gameOverListed_{-1};
+    engine::Micros gameOverListed_{-1};
     std::string questionOnScreen_;
     std::string keyScreensSeen_;
     int games_ = 0;

@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <iostream>
 
-#include "adapters/curl/curl_http_client.h"
-#include "adapters/fileprefs/data_dir.h"
-#include "adapters/fileprefs/file_prefs.h"
-#include "adapters/localpush/local_push.h"
-#include "adapters/pcre2/pcre2_regex.h"
-#include "adapters/sdl/sdl_platform.h"
-#include "adapters/sio/socketio_client.h"
-#include "adapters/std/std_random.h"
-#include "adapters/std/steady_clock.h"
-#include "adapters/stdlog/stream_log.h"
+#include "adapters/curl/CurlHttpClient.h"
+#include "adapters/fileprefs/DataDir.h"
+#include "adapters/fileprefs/FilePrefs.h"
+#include "adapters/localpush/LocalPush.h"
+#include "adapters/pcre2/Pcre2Regex.h"
+#include "adapters/sdl/SdlPlatform.h"
+#include "adapters/sio/SocketIoClient.h"
+#include "adapters/std/StdRandom.h"
+#include "adapters/std/SteadyClock.h"
+#include "adapters/stdlog/StreamLog.h"
 #include "app/Autoplay.h"
 #include "app/Loop.h"
 #include "app/RunTally.h"
@@ -63,11 +63,11 @@ int RunClient(const Settings& settings) {
     }
     stdlog::StreamLog stream(stdlog::StreamLogOptions{.logFile = settings.logFile});
     RunTally log(stream);
-    platform::SteadyClock clock;
+    stdlib::SteadyClock clock;
     curl::CurlHttpClient http(
         curl::CurlOptions{.totalTimeoutMs = static_cast<long>(settings.httpTimeoutSeconds * 1000)});
     fileprefs::FilePrefs prefs(dataDir, log);
-    platform::StdRandom random;
+    stdlib::StdRandom random;
     pcre2::Pcre2Regex regex(&log);
     // Window (or screenshots), input, audio, device and pictures; made before the engine,
     // whose clips and sources must go before the mixer.
@@ -84,7 +84,7 @@ int RunClient(const Settings& settings) {
         return 1;
     }
     sdl::SdlPlatform& sdl = **desktop;
-    platform::sio::SocketIoFactory sioFactory(log);
+    sio::SocketIoFactory sioFactory(log);
     SocketSettings sockets(sioFactory, settings.socketProtocol == 3
                                            ? platform::EngineIoVersion::V3
                                            : platform::EngineIoVersion::V4);
@@ -97,12 +97,12 @@ int RunClient(const Settings& settings) {
     engine.AddPoller([&] { http.Poll(); });
     engine.AddPoller([&] { push->Poll(); });
     sdl.Attach(engine);
-    platform::Services services{engine,         engine, sdl.Audio(), sdl.Device(), prefs,   http,
-                                sdl.Pictures(), random, regex,       log,          sockets, *push};
+    engine::Services services{engine,         engine, sdl.Audio(), sdl.Device(), prefs,   http,
+                              sdl.Pictures(), random, regex,       log,          sockets, *push};
     scenes::AppContext context{
         services, [] { return std::make_unique<EightBitConverter::UnicodeConverter>(); }};
     scenes::RegisterAppScenes(
-        [&](std::string name, platform::SceneFactory factory) {
+        [&](std::string name, engine::SceneFactory factory) {
             engine.RegisterScene(std::move(name), std::move(factory));
         },
         context);

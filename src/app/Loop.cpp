@@ -6,11 +6,11 @@ namespace housie::app {
 
 long RunLoop(engine::Engine& engine, const engine::IClock& clock, const LoopHooks& hooks,
              std::optional<double> seconds) {
-    constexpr platform::Micros kFrame{16667};
-    const platform::Micros start = clock.Now();
-    const std::optional<platform::Micros> end =
-        seconds ? std::optional(start + platform::ToMicros(*seconds)) : std::nullopt;
-    platform::Micros next = start;
+    constexpr engine::Micros kFrame{16667};
+    const engine::Micros start = clock.Now();
+    const std::optional<engine::Micros> end =
+        seconds ? std::optional(start + engine::ToMicros(*seconds)) : std::nullopt;
+    engine::Micros next = start;
     long frames = 0;
     while (true) {
         engine::FrameInput input;
@@ -22,7 +22,7 @@ long RunLoop(engine::Engine& engine, const engine::IClock& clock, const LoopHook
         if (hooks.quitRequested && hooks.quitRequested()) {
             break;
         }
-        const platform::Micros now = clock.Now();
+        const engine::Micros now = clock.Now();
         if (end && now >= *end) {
             break;
         }

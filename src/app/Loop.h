@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/engine.h"
+#include "engine/Engine.h"
 
 namespace housie::app {
 

@@ -1,18 +1,18 @@
 #include "app/RunTally.h"
 
-#include "platform/json.h"
+#include "platform/Json.h"
 
 namespace housie::app {
 
 namespace {
 
-namespace json = platform::json;
+using platform::json::Kind;
+using platform::json::Value;
 
 // The text of `key` in the object `value`, or nothing.
-std::string TextAt(const json::Value& value, std::string_view key) {
-    const json::Value* v = value.kind == json::Kind::Object ? value.Find(key) : nullptr;
-    return v != nullptr && v->kind != json::Kind::Object && v->kind != json::Kind::Array ? v->text
-                                                                                         : "";
+std::string TextAt(const Value& value, std::string_view key) {
+    const Value* v = value.kind == Kind::Object ? value.Find(key) : nullptr;
+    return v != nullptr && v->kind != Kind::Object && v->kind != Kind::Array ? v->text : "";
 }
 
 }  // namespace
@@ -36,12 +36,12 @@ void RunTally::Count(std::string_view label, std::string_view text) {
     if (!room && !claim && !profile) {
         return;
     }
-    auto reply = json::Parse(text);
-    if (!reply || reply->kind != json::Kind::Object) {
+    auto reply = platform::json::Parse(text);
+    if (!reply || reply->kind != Kind::Object) {
         return;
     }
     const std::string error = TextAt(*reply, "error");
-    const json::Value* body = reply->Find("body");
+    const Value* body = reply->Find("body");
     if (room) {
         counts_.rooms += error == "false" ? 1 : 0;
         return;

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/Log.h"
 
 namespace housie::app {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <sstream>
 
-#include "backend/record_json.h"
+#include "backend/RecordJson.h"
 
 namespace housie::app {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/endpoints.h"
-#include "platform/result.h"
+#include "backend/Endpoints.h"
+#include "platform/Result.h"
 
 namespace housie::app {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/socketio.h"
+#include "platform/SocketIo.h"
 
 namespace housie::app {
 

@@ -1,6 +1,11 @@
 #pragma once
 // The game scene's controller: the room and the ticket, the live channel, marking and claims,
-// the claim board and the game-over screen.
+// the claim board and the game-over screen. Its work is split over files by role:
+//   MainGameManager.cpp           life cycle, frame loop, the small screen operations
+//   MainGameRoomAndTicket.cpp     room exchange, ticket layout, the ticket's answers drawn
+//   MainGameLiveChannel.cpp       the socket, its seven handlers, the two messages sent
+//   MainGameMarkingAndClaims.cpp  marking cells, the six claim rules, the claim exchange
+//   MainGameClaimBoard.cpp        the claim board and the game-over winners
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
@@ -20,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/exchange.h"
+#include "backend/Exchange.h"
 #include "converter/IConverter.h"
-#include "engine/services.h"
+#include "engine/Services.h"
 #include "game/ChannelRecords.h"
 #include "game/ClaimRecords.h"
 #include "game/LanguageTable.h"
@@ -41,9 +46,9 @@ inline constexpr int kRuleCount = 6;
 inline constexpr std::string_view kServerDownText =
     "The game server did not answer.\nGo back to the menu and try again.";
 
-class MainGameManager final : public platform::SceneObject, private backend::ExchangeScreen {
+class MainGameManager final : public engine::SceneObject, private backend::ExchangeScreen {
   public:
-    MainGameManager(platform::Services& services, ConverterFactory makeConverter);
+    MainGameManager(engine::Services& services, ConverterFactory makeConverter);
     ~MainGameManager() override;
     MainGameManager(const MainGameManager&) = delete;
     MainGameManager& operator=(const MainGameManager&) = delete;
@@ -73,7 +78,7 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     // One random blank cell among the first three of each line; FourCorners skips blank ones.
     void SetRandomTicket();
     // The room exchange; on an open room starts the game and the live channel.
-    platform::Task<> GetRoomDetailsCo();
+    engine::Task<> GetRoomDetailsCo();
     // Draws 20 different answer indices, one per cell; none for a room of 20 questions or fewer.
     void GenerateRandomTickets();
     // Writes the drawn answers on the answer cells through the language table.
@@ -92,48 +97,48 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     void OnClickCorrectAnswer(int ClickedButton);
     // Claims rule `ClaimRuleID` (1..6): refused on the spot when the ticket does not support it.
     void RequestClaimForSelectedRules(int ClaimRuleID);
-    platform::Task<> RequestClaimForSelectedRulesCo(std::string Bodyjson);
+    engine::Task<> RequestClaimForSelectedRulesCo(std::string Bodyjson);
     void HideClaimValidationScreen();
 
     // ---- Claim board and game over -----------------------------------------------------------
     // Opens the board and refreshes it from the claim list.
     void ShowClaimScreen();
     void HideClaimScreen();
-    platform::Task<> GetClaimedRuleUserCo();
-    platform::Task<> GetWinnerListGameOverCo();
+    engine::Task<> GetClaimedRuleUserCo();
+    engine::Task<> GetWinnerListGameOverCo();
 
     // ---- Scene-set: assigned by the layout, never by the controller ---------------------------
-    platform::Widget* LoadingScreen = nullptr;
-    platform::Widget* LoadingText = nullptr;
-    platform::Widget* ExitScreen = nullptr;
-    platform::Widget* NoRoomPanel = nullptr;
-    platform::Widget* NoRoomText = nullptr;
-    platform::Widget* MainGamePanel = nullptr;
-    platform::Widget* OnlineUserBox = nullptr;
-    platform::Widget* OnlineUserText = nullptr;
-    platform::Widget* QuestionBoxText = nullptr;
-    platform::Widget* Current_QuestionText = nullptr;
-    platform::Widget* Current_AnswerText = nullptr;
-    platform::Widget* CountDownText = nullptr;
+    engine::Widget* LoadingScreen = nullptr;
+    engine::Widget* LoadingText = nullptr;
+    engine::Widget* ExitScreen = nullptr;
+    engine::Widget* NoRoomPanel = nullptr;
+    engine::Widget* NoRoomText = nullptr;
+    engine::Widget* MainGamePanel = nullptr;
+    engine::Widget* OnlineUserBox = nullptr;
+    engine::Widget* OnlineUserText = nullptr;
+    engine::Widget* QuestionBoxText = nullptr;
+    engine::Widget* Current_QuestionText = nullptr;
+    engine::Widget* Current_AnswerText = nullptr;
+    engine::Widget* CountDownText = nullptr;
     // Cell i: a button whose image carries picture and colour; its first child the label.
-    std::array<platform::Widget*, kTicketCells> AnswerTicketArray{};
+    std::array<engine::Widget*, kTicketCells> AnswerTicketArray{};
     std::string EmptyCellLogo;
-    std::vector<platform::Widget*> TopTwoLines;
-    std::vector<platform::Widget*> MiddleLine;
-    std::vector<platform::Widget*> BottomTwoLines;
-    std::vector<platform::Widget*> FourCorners;  // answer cells only, once the ticket is laid out
-    std::vector<platform::Widget*> FourCornersAlternative;
-    std::vector<platform::Widget*> FullHousie;
-    platform::Color PickedAnswerColor;
+    std::vector<engine::Widget*> TopTwoLines;
+    std::vector<engine::Widget*> MiddleLine;
+    std::vector<engine::Widget*> BottomTwoLines;
+    std::vector<engine::Widget*> FourCorners;  // answer cells only, once the ticket is laid out
+    std::vector<engine::Widget*> FourCornersAlternative;
+    std::vector<engine::Widget*> FullHousie;
+    engine::Color PickedAnswerColor;
     // Its first child carries the tinted image.
-    platform::Widget* ClaimValidationScreen = nullptr;
-    platform::Widget* ClaimValidationText = nullptr;
-    platform::Color SuccessColor;
-    platform::Color ErrorColor;
-    platform::Widget* WinnerClaimScreen = nullptr;
-    std::array<platform::Widget*, kRuleCount> RuleBoxes{};  // box r-1 belongs to rule r
-    platform::Widget* GameOverScreen = nullptr;
-    std::array<platform::Widget*, kRuleCount> RuleBoxesGameOver{};
+    engine::Widget* ClaimValidationScreen = nullptr;
+    engine::Widget* ClaimValidationText = nullptr;
+    engine::Color SuccessColor;
+    engine::Color ErrorColor;
+    engine::Widget* WinnerClaimScreen = nullptr;
+    std::array<engine::Widget*, kRuleCount> RuleBoxes{};  // box r-1 belongs to rule r
+    engine::Widget* GameOverScreen = nullptr;
+    std::array<engine::Widget*, kRuleCount> RuleBoxesGameOver{};
     std::unique_ptr<platform::IAudioSource> ThrowSound;
     platform::ClipPtr AnswerThrowClip;
     std::unique_ptr<platform::IAudioSource> StartingMantra;
@@ -200,12 +205,12 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     const GetRoomDetailsResponseData& Room() const { return GetRoomDetailsResponseInstance->body; }
     // The text a label shows for `text` in the room's language; nothing: leave the label.
     std::optional<std::string> ThroughLanguageTable(std::string_view text);
-    void ApplyLanguageFont(platform::Widget& label) const;
-    bool IsBlank(const platform::Widget& cell) const;
+    void ApplyLanguageFont(engine::Widget& label) const;
+    bool IsBlank(const engine::Widget& cell) const;
     // The no-room panel, telling that the server did not answer.
     void ShowServerDown();
     // Whether the cell shows PickedAnswerColor.
-    bool IsMarked(const platform::Widget& cell) const;
+    bool IsMarked(const engine::Widget& cell) const;
     // Question / answer text of an index through the language table, kept per index.
     std::optional<std::string> QuestionTextAt(int index);
     std::optional<std::string> AnswerTextAt(int index);
@@ -224,17 +229,17 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
 
     // Marking helpers.
     void CheckTicketFor(int answerIndex);
-    int CountMarked(const std::vector<platform::Widget*>& cells) const;
+    int CountMarked(const std::vector<engine::Widget*>& cells) const;
     void RecordRule(int rule);
-    void ShowClaimMessage(std::string_view text, platform::Color tint);
+    void ShowClaimMessage(std::string_view text, engine::Color tint);
     void StoreGrantedPoints(const std::string& points);
     void SendClaimNotice();
 
     // Claim board helpers.
     void FillClaimBox(const GetClaimedUserListResponseData& entry);
-    void ApplyClaimLimits(platform::Widget& box);
+    void ApplyClaimLimits(engine::Widget& box);
     enum class NameLabels { AsTemplate, SwitchedOn };
-    static void FillNameList(platform::Widget& nameList, const std::vector<usersInBody>& users,
+    static void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
                              NameLabels labels);
 
     struct Cached {
@@ -242,7 +247,7 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
         std::optional<std::string> text;
     };
 
-    platform::Services& services_;
+    engine::Services& services_;
     ConverterFactory makeConverter_;
     bool storeMissing_ = false;
     int exchangesInFlight_ = 0;
@@ -251,7 +256,7 @@ class MainGameManager final : public platform::SceneObject, private backend::Exc
     Cached question_;
     Cached answer_;
     // Destroyed before the fields its tasks and posted work touch.
-    platform::Scope scope_;
+    engine::Scope scope_;
 
   public:
     // Destroyed first of all: its handlers write the fields above and post into the scope.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/record_json.h"
+#include "backend/RecordJson.h"
 
 namespace housie::game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/endpoints.h"
+#include "backend/Endpoints.h"
 
 namespace housie::menu {
 
@@ -17,9 +17,9 @@ std::string RequestForLog(DeviceToken_update_Request request) {
     return backend::ToJson(request);
 }
 
-platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
-                                   const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
-                                   const backend::ExchangeKind& kind, std::string Bodyjson) {
+engine::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
+                                 const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
+                                 const backend::ExchangeKind& kind, std::string Bodyjson) {
     std::string url = backend::VESKA_HOUSIE_API::UPDATE_DEVICE_TOKEN;
     co_await backend::Exchange<backend::NoAnswer>(http, log, prefs, screen, kind, std::move(url),
                                                   std::move(Bodyjson));

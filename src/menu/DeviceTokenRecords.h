@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "backend/exchange.h"
-#include "backend/record_json.h"
-#include "engine/scheduler.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "backend/Exchange.h"
+#include "backend/RecordJson.h"
+#include "engine/Scheduler.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace housie::menu {
 
@@ -28,8 +28,8 @@ std::string RequestForLog(DeviceToken_update_Request request);
 
 // Posts an upload already written as JSON to the device-token endpoint; `kind` names the task
 // and the log line of the answer, which is only logged.
-platform::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
-                                   const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
-                                   const backend::ExchangeKind& kind, std::string Bodyjson);
+engine::Task<> UploadDeviceToken(platform::IHttpClient& http, platform::ILog& log,
+                                 const platform::IPrefs& prefs, backend::ExchangeScreen& screen,
+                                 const backend::ExchangeKind& kind, std::string Bodyjson);
 
 }  // namespace housie::menu

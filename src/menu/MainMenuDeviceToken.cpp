@@ -1,6 +1,6 @@
 // The menu's device-token upload: the stored token with the stored profile's mobile number.
 
-#include "backend/exchanges.h"
+#include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 
@@ -32,7 +32,7 @@ void MainMenuManager::UpdateMyDeviceToken() {
     scope_.Start(UpdateMyDeviceTokenCo(std::move(body)));
 }
 
-platform::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
+engine::Task<> MainMenuManager::UpdateMyDeviceTokenCo(std::string Bodyjson) {
     return UploadDeviceToken(services_.http, services_.log, services_.prefs, screen_,
                              backend::exchanges::UpdateMyDeviceToken, std::move(Bodyjson));
 }

@@ -1,15 +1,15 @@
 #include "menu/MainMenuManager.h"
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/WidgetText.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::menu {
 
 using backend::VESKA_HOUSIE_API;
 
-MainMenuManager::MainMenuManager(platform::Services& services)
+MainMenuManager::MainMenuManager(engine::Services& services)
     : services_(services), scope_(services.scheduler) {}
 
 MainMenuManager::~MainMenuManager() {
@@ -43,7 +43,7 @@ void MainMenuManager::CheckVersion() {
     scope_.Start(GetVersionDetailsCo());
 }
 
-platform::Task<> MainMenuManager::GetVersionDetailsCo() {
+engine::Task<> MainMenuManager::GetVersionDetailsCo() {
     std::string url = VESKA_HOUSIE_API::VERSION_INFO;
     const backend::Reply<Version_InfoResponse> reply =
         co_await backend::Exchange<Version_InfoResponse>(
@@ -82,8 +82,8 @@ void MainMenuManager::ShowLoader() {
     LoadingScreen->SetActive(true);
 }
 
-void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor) {
-    platform::SetText(*StatusText, std::string(StatusTxt));
+void MainMenuManager::ShowStatusScreen(std::string_view StatusTxt, engine::Color StatusColor) {
+    engine::SetText(*StatusText, std::string(StatusTxt));
     StatusScreen->image->color = StatusColor;
     StatusScreen->SetActive(true);
     Loader->SetActive(false);
@@ -99,7 +99,7 @@ void MainMenuManager::HideLoadingScreen() {
 
 void MainMenuManager::SetLoadingDetail(std::string text) {
     LoadingDetailText->SetActive(!text.empty());
-    platform::SetText(*LoadingDetailText, std::move(text));
+    engine::SetText(*LoadingDetailText, std::move(text));
 }
 
 void MainMenuManager::HideLoadingScreenIn(double seconds) {
@@ -107,7 +107,7 @@ void MainMenuManager::HideLoadingScreenIn(double seconds) {
 }
 
 void MainMenuManager::SetLoadingText(std::string_view text) {
-    platform::SetText(*LoadingText, std::string(text));
+    engine::SetText(*LoadingText, std::string(text));
 }
 
 void MainMenuManager::GoToStore() {

@@ -13,19 +13,19 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/exchange.h"
-#include "engine/scheduler.h"
-#include "engine/services.h"
+#include "backend/Exchange.h"
+#include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "menu/DeviceTokenRecords.h"
 #include "menu/MenuRecords.h"
 #include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
-class MainMenuManager final : public platform::SceneObject {
+class MainMenuManager final : public engine::SceneObject {
   public:
     // The scene sets the widget fields below after construction, before Start.
-    explicit MainMenuManager(platform::Services& services);
+    explicit MainMenuManager(engine::Services& services);
     ~MainMenuManager() override;
 
     // Sends a process started here back to the splash scene; otherwise becomes the Instance.
@@ -39,43 +39,43 @@ class MainMenuManager final : public platform::SceneObject {
     static inline MainMenuManager* Instance = nullptr;
 
     // Overlays.
-    platform::Widget* LoadingScreen = nullptr;
-    platform::Widget* Loader = nullptr;
-    platform::Widget* LoadingText = nullptr;
-    platform::Widget* StatusScreen = nullptr;
-    platform::Widget* StatusText = nullptr;
+    engine::Widget* LoadingScreen = nullptr;
+    engine::Widget* Loader = nullptr;
+    engine::Widget* LoadingText = nullptr;
+    engine::Widget* StatusScreen = nullptr;
+    engine::Widget* StatusText = nullptr;
     // Under the loader, shown while it holds text: the server's own words when it refuses
     // the profile.
-    platform::Widget* LoadingDetailText = nullptr;
-    platform::Color ErrorColor;  // tint of the status panel for validation messages
+    engine::Widget* LoadingDetailText = nullptr;
+    engine::Color ErrorColor;  // tint of the status panel for validation messages
 
     // Screens.
-    platform::Widget* RegisterScreen = nullptr;
-    platform::Widget* MainScreen = nullptr;
-    platform::Widget* HowToPlayScreen = nullptr;
-    platform::Widget* UpdateScreen = nullptr;
+    engine::Widget* RegisterScreen = nullptr;
+    engine::Widget* MainScreen = nullptr;
+    engine::Widget* HowToPlayScreen = nullptr;
+    engine::Widget* UpdateScreen = nullptr;
     // Shown when the version check gets no usable answer: the server is down or is not the
     // game's backend. It offers to try again or to quit.
-    platform::Widget* ServerErrorScreen = nullptr;
+    engine::Widget* ServerErrorScreen = nullptr;
 
     // Profile.
-    platform::Widget* UsernameInput = nullptr;
-    platform::Widget* Mobile_Number_Input = nullptr;
-    platform::Widget* Paytm_Number_Input = nullptr;
-    platform::Widget* TermsCondition = nullptr;
-    platform::Widget* UserNameLable = nullptr;
-    platform::Widget* AvailableBalanceText = nullptr;
+    engine::Widget* UsernameInput = nullptr;
+    engine::Widget* Mobile_Number_Input = nullptr;
+    engine::Widget* Paytm_Number_Input = nullptr;
+    engine::Widget* TermsCondition = nullptr;
+    engine::Widget* UserNameLable = nullptr;
+    engine::Widget* AvailableBalanceText = nullptr;
     // On the registration form, for a backend that issues player secrets: the backend's
     // message when it refuses the form, and the input for the one-time code it sent.
-    platform::Widget* ProfileMessageText = nullptr;  // a text label
-    platform::Widget* OneTimeCodeInput = nullptr;    // a text input, hidden until asked for
+    engine::Widget* ProfileMessageText = nullptr;  // a text label
+    engine::Widget* OneTimeCodeInput = nullptr;    // a text input, hidden until asked for
 
     // Sponsor slideshow and music.
-    platform::Widget* SponsorImagePanel = nullptr;
-    platform::Widget* SponsorImageElement = nullptr;
-    platform::Widget* CloseButton = nullptr;
-    std::vector<platform::PicturePtr> SponsorsImageList;  // one slot per logo
-    std::vector<platform::ClipPtr> MantraList;            // one slot per music file
+    engine::Widget* SponsorImagePanel = nullptr;
+    engine::Widget* SponsorImageElement = nullptr;
+    engine::Widget* CloseButton = nullptr;
+    std::vector<engine::PicturePtr> SponsorsImageList;  // one slot per logo
+    std::vector<platform::ClipPtr> MantraList;          // one slot per music file
     std::size_t CurrentImageIndex = 0;
     std::size_t DownloadCounter = 0;
     std::size_t MP3DownloadCounter = 0;
@@ -133,40 +133,40 @@ class MainMenuManager final : public platform::SceneObject {
     };
 
     void CheckVersion();
-    platform::Task<> GetVersionDetailsCo();
+    engine::Task<> GetVersionDetailsCo();
     void ShowLoader();
-    void ShowStatusScreen(std::string_view StatusTxt, platform::Color StatusColor);
+    void ShowStatusScreen(std::string_view StatusTxt, engine::Color StatusColor);
     void HideLoadingScreen();
     void HideLoadingScreenIn(double seconds);
     void SetLoadingText(std::string_view text);
     void SetLoadingDetail(std::string text);
 
     void GetSavedProfileData();
-    platform::Task<> GetUserDetailsCo(std::string request_body);
+    engine::Task<> GetUserDetailsCo(std::string request_body);
     static bool isNumbersOnly(platform::IRegex& regex, std::string_view TestString);
     // The first rule of the form that fails, as its message; none when all pass.
     std::optional<std::string> FirstFailedRule() const;
-    platform::Task<> CreateOrUpdateProfileCo(std::string Bodyjson);
+    engine::Task<> CreateOrUpdateProfileCo(std::string Bodyjson);
     // The backend's refusal of the form: its message, and the code input when it asks for one.
     void ShowProfileRefusal(const CreateOrUpdateProfileAnswer& answer);
     // The text of the one-time code input, or empty when it is not shown.
     std::string OneTimeCode() const;
     void ShowRegisterScreen();
 
-    platform::Task<> GetSponsersDataCo();
-    platform::Task<> DownloadSponsorsImage();
-    platform::Task<> DownloadMp3File();
+    engine::Task<> GetSponsersDataCo();
+    engine::Task<> DownloadSponsorsImage();
+    engine::Task<> DownloadMp3File();
     void ShowCloseButtonDelayed();
     void ShowCloseButtonAfterDelayOf(std::size_t logo);
 
-    platform::Task<> UpdateMyDeviceTokenCo(std::string Bodyjson);
+    engine::Task<> UpdateMyDeviceTokenCo(std::string Bodyjson);
 
     std::string CurrentVersion = "40";
-    platform::Services& services_;
+    engine::Services& services_;
     bool sentBack_ = false;
     Screen screen_{*this};
     // Last: its tasks and delayed calls end before the fields they use.
-    platform::Scope scope_;
+    engine::Scope scope_;
 };
 
 }  // namespace housie::menu

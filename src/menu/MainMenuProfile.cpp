@@ -1,10 +1,10 @@
 // Registration and profile: the stored profile decides the start-up path; the form is
 // validated locally, then sent; a stored mobile number is looked up on every start.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "backend/player_secret.h"
-#include "engine/widget_text.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "backend/PlayerSecret.h"
+#include "engine/WidgetText.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 
@@ -60,7 +60,7 @@ void MainMenuManager::ShowRegisterScreen() {
     Mobile_Number_Input->input->editable = true;
 }
 
-platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
+engine::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
     backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
         co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
@@ -80,12 +80,12 @@ platform::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     const shell::CreateOrUpdateProfileResponseData& body =
         CreateOrUpdateProfileResponseInstance.body;
     UsernameInput->input->text = body.user_name;
-    platform::SetText(*UserNameLable, body.user_name);
+    engine::SetText(*UserNameLable, body.user_name);
     Mobile_Number_Input->input->text = body.user_mobile;
     GameDataManager::user_id = body.user_id;
     Mobile_Number_Input->input->editable = false;
     Paytm_Number_Input->input->text = body.paytm_number;
-    platform::SetText(*AvailableBalanceText, body.user_points);
+    engine::SetText(*AvailableBalanceText, body.user_points);
     services_.prefs.SetString(GameDataManager::UserKey,
                               backend::ToJson(CreateOrUpdateProfileResponseInstance));
     services_.prefs.Save();
@@ -160,7 +160,7 @@ std::string MainMenuManager::OneTimeCode() const {
     return OneTimeCodeInput->input->text;
 }
 
-platform::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
+engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
     std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
     backend::Reply<CreateOrUpdateProfileAnswer> reply =
         co_await backend::Exchange<CreateOrUpdateProfileAnswer>(

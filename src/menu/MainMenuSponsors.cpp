@@ -1,9 +1,9 @@
 // The sponsor slideshow: the sponsor answer, its images downloaded one after another and shown
 // one at a time behind a delayed close button, then its music into the game's clip list.
 
-#include "backend/endpoints.h"
-#include "backend/exchanges.h"
-#include "engine/fetch.h"
+#include "backend/Endpoints.h"
+#include "backend/Exchanges.h"
+#include "engine/Fetch.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
@@ -41,7 +41,7 @@ void MainMenuManager::OnClickEnterHereButton() {
     scope_.Start(GetSponsersDataCo());
 }
 
-platform::Task<> MainMenuManager::GetSponsersDataCo() {
+engine::Task<> MainMenuManager::GetSponsersDataCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_SPONSER_DATA;
     backend::Reply<GetSponserDataResponse> reply =
         co_await backend::Exchange<GetSponserDataResponse>(
@@ -85,18 +85,17 @@ platform::Task<> MainMenuManager::GetSponsersDataCo() {
     scope_.Start(DownloadSponsorsImage());
 }
 
-platform::Task<> MainMenuManager::DownloadSponsorsImage() {
+engine::Task<> MainMenuManager::DownloadSponsorsImage() {
     const std::string url =
         GetSponserDataResponseInstance->body.sponsor_logo.at(DownloadCounter).image_path;
     platform::HttpRequest request{.method = platform::HttpMethod::Get,
                                   .url = url,
                                   .maxBodyBytes = platform::kMaxMediaBodyBytes};
     const platform::HttpResponse response =
-        co_await platform::Fetch(services_.http, std::move(request));
+        co_await engine::Fetch(services_.http, std::move(request));
     if (response.networkError || response.httpError) {
         services_.log.Write(response.error);  // the slot stays empty
-    } else if (platform::PicturePtr picture =
-                   services_.pictures.DecodePicture(url, response.body)) {
+    } else if (engine::PicturePtr picture = services_.pictures.DecodePicture(url, response.body)) {
         SponsorsImageList.at(DownloadCounter) = std::move(picture);
     } else {
         services_.log.Write("#### Sponsor image is no picture: ", url);
@@ -120,13 +119,13 @@ platform::Task<> MainMenuManager::DownloadSponsorsImage() {
     }
 }
 
-platform::Task<> MainMenuManager::DownloadMp3File() {
+engine::Task<> MainMenuManager::DownloadMp3File() {
     const std::string url = GetSponserDataResponseInstance->body.music.at(MP3DownloadCounter).music;
     platform::HttpRequest request{.method = platform::HttpMethod::Get,
                                   .url = url,
                                   .maxBodyBytes = platform::kMaxMediaBodyBytes};
     const platform::HttpResponse response =
-        co_await platform::Fetch(services_.http, std::move(request));
+        co_await engine::Fetch(services_.http, std::move(request));
     // A failed or undecodable file leaves its slot empty; the next one is fetched all the same.
     platform::ClipPtr clip;
     if (response.networkError || response.httpError) {

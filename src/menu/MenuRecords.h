@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/record_json.h"
+#include "backend/RecordJson.h"
 #include "shell/StoredProfile.h"
 
 namespace housie::menu {

@@ -1,6 +1,6 @@
 #include "push/FCM_TokenManager.h"
 
-#include "backend/exchanges.h"
+#include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
@@ -9,7 +9,7 @@ namespace housie::push {
 
 using shell::GameDataManager;
 
-FCM_TokenManager::FCM_TokenManager(platform::Services& services)
+FCM_TokenManager::FCM_TokenManager(engine::Services& services)
     : services_(services), scope_(services.scheduler) {}
 
 FCM_TokenManager::~FCM_TokenManager() {
@@ -103,7 +103,7 @@ void FCM_TokenManager::UpdateFCM_Manually() {
     scope_.Start(UpdateFCM_Manually_Co(backend::ToJson(DeviceToken_update_RequestInstance)));
 }
 
-platform::Task<> FCM_TokenManager::UpdateFCM_Manually_Co(std::string Bodyjson) {
+engine::Task<> FCM_TokenManager::UpdateFCM_Manually_Co(std::string Bodyjson) {
     return menu::UploadDeviceToken(services_.http, services_.log, services_.prefs, screen_,
                                    backend::exchanges::UpdateFCM_Manually, std::move(Bodyjson));
 }

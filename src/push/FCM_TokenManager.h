@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "backend/exchange.h"
-#include "engine/scheduler.h"
-#include "engine/services.h"
+#include "backend/Exchange.h"
+#include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "menu/DeviceTokenRecords.h"
 
 namespace housie::push {
 
-class FCM_TokenManager : public platform::SceneObject {
+class FCM_TokenManager : public engine::SceneObject {
   public:
-    explicit FCM_TokenManager(platform::Services& services);
+    explicit FCM_TokenManager(engine::Services& services);
     ~FCM_TokenManager() override;
 
     // Marks the manager to persist, then makes it the instance.
@@ -52,14 +52,14 @@ class FCM_TokenManager : public platform::SceneObject {
 
     void InitializeFirebase();
     void UpdateFCM_Manually();
-    platform::Task<> UpdateFCM_Manually_Co(std::string Bodyjson);
+    engine::Task<> UpdateFCM_Manually_Co(std::string Bodyjson);
 
-    platform::Services& services_;
+    engine::Services& services_;
     bool subscribed_ = false;
     // Completions of the client's asynchronous calls check this before touching the manager.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     NoScreen screen_;
-    platform::Scope scope_;
+    engine::Scope scope_;
 };
 
 }  // namespace housie::push

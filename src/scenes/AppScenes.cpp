@@ -8,9 +8,9 @@
 namespace housie::scenes {
 
 void RegisterAppScenes(const RegisterScene& add, AppContext& app) {
-    add(shell::kSplashScreen, [&app](platform::SceneBuilder& b) { BuildSplashScene(b, app); });
-    add(shell::kMainMenuScene, [&app](platform::SceneBuilder& b) { BuildMenuScene(b, app); });
-    add(shell::kMainGameScene, [&app](platform::SceneBuilder& b) { BuildGameScene(b, app); });
+    add(shell::kSplashScreen, [&app](engine::SceneBuilder& b) { BuildSplashScene(b, app); });
+    add(shell::kMainMenuScene, [&app](engine::SceneBuilder& b) { BuildMenuScene(b, app); });
+    add(shell::kMainGameScene, [&app](engine::SceneBuilder& b) { BuildGameScene(b, app); });
 }
 
 }  // namespace housie::scenes

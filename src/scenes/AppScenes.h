@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
-#include "engine/services.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
 
 namespace housie::EightBitConverter {
 class IConverter;
@@ -16,12 +16,12 @@ class IConverter;
 namespace housie::scenes {
 
 struct AppContext {
-    platform::Services& services;
+    engine::Services& services;
     // Creates the game scene's text converter.
     std::function<std::unique_ptr<EightBitConverter::IConverter>()> makeConverter;
 };
 
-using RegisterScene = std::function<void(std::string, platform::SceneFactory)>;
+using RegisterScene = std::function<void(std::string, engine::SceneFactory)>;
 
 void RegisterAppScenes(const RegisterScene& add, AppContext& app);
 

@@ -45,17 +45,17 @@
 
 namespace housie::scenes {
 
+using engine::Layout;
+using engine::TextAlign;
+using engine::Widget;
 using game::MainGameManager;
 using kit::At;
-using platform::Layout;
-using platform::TextAlign;
-using platform::Widget;
 
 namespace {
 
-constexpr platform::Color kCell = style::kWhite;
+constexpr engine::Color kCell = style::kWhite;
 // Light enough that the dark label stays readable once the marked cell is drawn dimmed.
-constexpr platform::Color kPicked = platform::Color::Hex(0x81C784);
+constexpr engine::Color kPicked = engine::Color::Hex(0x81C784);
 
 void BuildTopBar(Widget& root, MainGameManager& m) {
     Widget& bar = kit::Panel(root, "TopBar", At(0, 0, 1080, 150), "top_bar", style::kBrand);
@@ -82,7 +82,7 @@ void BuildQuestionBox(Widget& panel, MainGameManager& m) {
                                        m.EnglishFont.c_str(), 52, style::kGreen);
     Widget& countdown = kit::Panel(box, "CountDownText", At(0, 80, 1000, 420), "countdown_panel",
                                    style::kWhite, kit::Shown::No);
-    countdown.text = platform::TextPart{
+    countdown.text = engine::TextPart{
         .text = "0", .font = style::kFontTitle, .color = style::kBrand, .size = 180};
     m.CountDownText = &countdown;
 }
@@ -99,8 +99,8 @@ void BuildTicket(Widget& panel, MainGameManager& m) {
         Widget& cell = kit::Panel(ticket, "Cell" + std::to_string(i), At(x, y, 240, 170),
                                   "ticket_cell", kCell);
         // Cells are off but for the one thrown answer: dimmed only, so marks stay green.
-        cell.button = platform::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); },
-                                           .offLook = platform::OffLook::Dimmed};
+        cell.button = engine::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); },
+                                         .offLook = engine::OffLook::Dimmed};
         kit::Label(cell, "Label", Layout::Fill(10), "", m.EnglishFont.c_str(), 34, style::kInk);
         m.AnswerTicketArray[i] = &cell;
     }
@@ -166,7 +166,7 @@ void BuildExitDialog(Widget& root, MainGameManager& m) {
 
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
-                                platform::Color::Hex(0x2B1055, 0.92F));
+                                engine::Color::Hex(0x2B1055, 0.92F));
     kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold)
         .image->spin = true;
     m.LoadingText = &kit::Label(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
@@ -187,8 +187,8 @@ void SetSounds(platform::IAudio& audio, MainGameManager& m) {
 
 }  // namespace
 
-void BuildGameScene(platform::SceneBuilder& b, AppContext& app) {
-    platform::Services& s = app.services;
+void BuildGameScene(engine::SceneBuilder& b, AppContext& app) {
+    engine::Services& s = app.services;
     MainGameManager& m = b.Add<MainGameManager>(s, app.makeConverter);
     m.EnglishFont = style::kFontBody;
     m.HindiFont = "DV-Zemla-Regular1-Offset2";
@@ -204,7 +204,7 @@ void BuildGameScene(platform::SceneBuilder& b, AppContext& app) {
     }
 
     Widget& root = b.Root();
-    root.image = platform::ImagePart{.picture = "game_background", .color = style::kBrandDark};
+    root.image = engine::ImagePart{.picture = "game_background", .color = style::kBrandDark};
     BuildGamePanel(root, m);
     BuildNoRoomPanel(root, m);
     BuildTopBar(root, m);

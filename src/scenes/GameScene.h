@@ -4,6 +4,6 @@
 
 namespace housie::scenes {
 
-void BuildGameScene(platform::SceneBuilder& b, AppContext& app);
+void BuildGameScene(engine::SceneBuilder& b, AppContext& app);
 
 }  // namespace housie::scenes

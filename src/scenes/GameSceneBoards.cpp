@@ -4,11 +4,11 @@
 
 namespace housie::scenes {
 
+using engine::Layout;
+using engine::TextAlign;
+using engine::Widget;
 using game::MainGameManager;
 using kit::At;
-using platform::Layout;
-using platform::TextAlign;
-using platform::Widget;
 
 namespace {
 
@@ -21,7 +21,7 @@ enum class TemplateLabel { On, Off };
 Widget& NameList(Widget& box, Layout layout, TemplateLabel label, float textSize) {
     Widget& list = box.Add("Winners", layout);
     Widget& viewport = list.Add("Viewport", Layout::Fill());
-    viewport.scroll = platform::ScrollPart{};
+    viewport.scroll = engine::ScrollPart{};
     Widget& container = viewport.Add("Names", Layout::Fill());
     Widget& name = kit::Label(container, "NameTemplate", {0, 0, 1, 0, 0, 0, 0, kNameRow}, "",
                               style::kFontBody, textSize, style::kInk, TextAlign::Left);

@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's two rule-box panels, built in their own file.
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 
 namespace housie::game {
 class MainGameManager;
@@ -10,8 +10,8 @@ class MainGameManager;
 namespace housie::scenes {
 
 // The claim board: six rule boxes with their claim buttons, and a close button.
-void BuildClaimBoard(platform::Widget& root, game::MainGameManager& m);
+void BuildClaimBoard(engine::Widget& root, game::MainGameManager& m);
 // The game-over screen: six rule boxes of winners and a button back to the menu.
-void BuildGameOverScreen(platform::Widget& root, game::MainGameManager& m);
+void BuildGameOverScreen(engine::Widget& root, game::MainGameManager& m);
 
 }  // namespace housie::scenes

@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 #include "scenes/Style.h"
 
 namespace housie::scenes::kit {
 
-using platform::Color;
-using platform::Layout;
-using platform::TextAlign;
-using platform::Widget;
+using engine::Color;
+using engine::Layout;
+using engine::TextAlign;
+using engine::Widget;
 
 // A box of w x h pixels whose top-left corner is (x, y) inside its parent.
 inline Layout At(float x, float y, float w, float h) {
@@ -26,7 +26,7 @@ enum class Shown { Yes, No };
 inline Widget& Panel(Widget& parent, std::string name, Layout layout, std::string picture,
                      Color color, Shown shown = Shown::Yes) {
     Widget& w = parent.Add(std::move(name), layout);
-    w.image = platform::ImagePart{.picture = std::move(picture), .color = color};
+    w.image = engine::ImagePart{.picture = std::move(picture), .color = color};
     w.SetActive(shown == Shown::Yes);
     return w;
 }
@@ -35,7 +35,7 @@ inline Widget& Label(Widget& parent, std::string name, Layout layout, std::strin
                      const char* font, float size, Color color,
                      TextAlign align = TextAlign::Center) {
     Widget& w = parent.Add(std::move(name), layout);
-    w.text = platform::TextPart{
+    w.text = engine::TextPart{
         .text = std::move(text), .font = font, .color = color, .size = size, .align = align};
     return w;
 }
@@ -45,7 +45,7 @@ inline Widget& Button(Widget& parent, std::string name, Layout layout, std::stri
                       Color color, std::string caption, Color captionColor,
                       std::function<void()> onClick, float captionSize = 44) {
     Widget& w = Panel(parent, std::move(name), layout, std::move(picture), color);
-    w.button = platform::ButtonPart{.onClick = std::move(onClick)};
+    w.button = engine::ButtonPart{.onClick = std::move(onClick)};
     Label(w, "Caption", Layout::Fill(8), std::move(caption), style::kFontTitle, captionSize,
           captionColor);
     return w;

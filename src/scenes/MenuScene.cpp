@@ -7,17 +7,17 @@
 
 namespace housie::scenes {
 
+using engine::Layout;
+using engine::TextAlign;
+using engine::Widget;
 using menu::MainMenuManager;
-using platform::Layout;
-using platform::TextAlign;
-using platform::Widget;
 
 namespace {
 
-constexpr platform::Color kPanel = platform::Color::Hex(0x3C1A6E);
-constexpr platform::Color kField = platform::Color::Hex(0xFFFFFF);
-constexpr platform::Color kLink = platform::Color::Hex(0x4A2A85);
-constexpr platform::Color kErrorColor = platform::Color::Hex(0xD84343);
+constexpr engine::Color kPanel = engine::Color::Hex(0x3C1A6E);
+constexpr engine::Color kField = engine::Color::Hex(0xFFFFFF);
+constexpr engine::Color kLink = engine::Color::Hex(0x4A2A85);
+constexpr engine::Color kErrorColor = engine::Color::Hex(0xD84343);
 constexpr float kCaptionSize = 46;
 
 // The longest texts the backend takes for the profile's fields; the Paytm number has ten
@@ -28,10 +28,10 @@ constexpr int kPaytmLength = 10;
 constexpr int kOneTimeCodeLength = 6;  // the one-time code the server sends has six digits
 
 Widget& Input(Widget& parent, std::string name, float y, std::string placeholder,
-              platform::InputKind kind, int limit) {
+              engine::InputKind kind, int limit) {
     Widget& w =
         kit::Panel(parent, std::move(name), Layout::Box(0.5F, y, 880, 130), "field", kField);
-    w.input = platform::InputPart{
+    w.input = engine::InputPart{
         .placeholder = std::move(placeholder), .kind = kind, .characterLimit = limit};
     return w;
 }
@@ -52,8 +52,8 @@ void BuildOverlay(Widget& root, MainMenuManager& m) {
     // A label on its own panel, shown while it has something to say.
     Widget& detail = kit::Panel(screen, "LoadingDetailText", Layout::Box(0.5F, 0.65F, 900, 150),
                                 "status", kErrorColor, kit::Shown::No);
-    detail.text = platform::TextPart{
-        .text = "", .font = style::kFontBody, .color = style::kWhite, .size = 40};
+    detail.text =
+        engine::TextPart{.text = "", .font = style::kFontBody, .color = style::kWhite, .size = 40};
     m.LoadingDetailText = &detail;
     m.LoadingScreen = &screen;
     m.Loader = &loader;
@@ -115,20 +115,20 @@ void BuildRegisterScreen(Widget& root, MainMenuManager& m) {
                style::kFontTitle, 84, style::kGold);
     kit::Label(screen, "NameCaption", Layout::Box(0.5F, 0.22F, 880, 60), "Name", style::kFontBody,
                40, style::kWhite);
-    m.UsernameInput = &Input(screen, "UsernameInput", 0.27F, "Your name", platform::InputKind::Text,
+    m.UsernameInput = &Input(screen, "UsernameInput", 0.27F, "Your name", engine::InputKind::Text,
                              kMaxNameLength);
     kit::Label(screen, "MobileCaption", Layout::Box(0.5F, 0.35F, 880, 60),
                "Mobile number or e-mail", style::kFontBody, 40, style::kWhite);
     m.Mobile_Number_Input =
         &Input(screen, "Mobile_Number_Input", 0.40F, "10-digit number or e-mail",
-               platform::InputKind::Email, kMaxMobileLength);
+               engine::InputKind::Email, kMaxMobileLength);
     kit::Label(screen, "PaytmCaption", Layout::Box(0.5F, 0.48F, 880, 60), "Paytm number (optional)",
                style::kFontBody, 40, style::kWhite);
     m.Paytm_Number_Input = &Input(screen, "Paytm_Number_Input", 0.53F, "10-digit Paytm number",
-                                  platform::InputKind::Phone, kPaytmLength);
+                                  engine::InputKind::Phone, kPaytmLength);
 
     Widget& terms = screen.Add("TermsCondition", Layout::Box(0.5F, 0.63F, 880, 110));
-    terms.toggle = platform::TogglePart{.on = false};
+    terms.toggle = engine::TogglePart{.on = false};
     kit::Panel(terms, "Box", {0, 0.5F, 0, 0.5F, 0, -40, 80, 40}, "checkbox", style::kWhite);
     kit::Label(terms, "Caption", {0, 0, 1, 1, 110, 0, 0, 0}, "I agree to the terms and conditions",
                style::kFontBody, 38, style::kWhite, TextAlign::Left);
@@ -142,7 +142,7 @@ void BuildRegisterScreen(Widget& root, MainMenuManager& m) {
         &kit::Label(screen, "ProfileMessageText", Layout::Box(0.5F, 0.84F, 960, 100), "",
                     style::kFontBody, 34, style::kWhite);
     m.OneTimeCodeInput = &Input(screen, "OneTimeCodeInput", 0.92F, "One-time code",
-                                platform::InputKind::Phone, kOneTimeCodeLength);
+                                engine::InputKind::Phone, kOneTimeCodeLength);
     m.OneTimeCodeInput->SetActive(false);
 }
 
@@ -199,9 +199,9 @@ void BuildServerErrorScreen(Widget& root, MainMenuManager& m) {
 
 void BuildSponsorPanel(Widget& root, MainMenuManager& m) {
     Widget& panel = kit::Panel(root, "SponsorImagePanel", Layout::Fill(), "",
-                               platform::Color::Hex(0x000000), kit::Shown::No);
+                               engine::Color::Hex(0x000000), kit::Shown::No);
     Widget& image = panel.Add("SponsorImageElement", Layout::Fill(40));
-    image.image = platform::ImagePart{.color = style::kWhite, .preserveAspect = true};
+    image.image = engine::ImagePart{.color = style::kWhite, .preserveAspect = true};
     Widget& close = kit::Button(
         panel, "CloseButton", Layout::Box(0.9F, 0.05F, 130, 130), "button_close", style::kWhite,
         "X", style::kInk, [&m] { m.OnClickCloseButton(); }, kCaptionSize);
@@ -213,10 +213,10 @@ void BuildSponsorPanel(Widget& root, MainMenuManager& m) {
 
 }  // namespace
 
-void BuildMenuScene(platform::SceneBuilder& b, AppContext& app) {
+void BuildMenuScene(engine::SceneBuilder& b, AppContext& app) {
     MainMenuManager& m = b.Add<MainMenuManager>(app.services);
     Widget& root = b.Root();
-    root.image = platform::ImagePart{.picture = "menu_background", .color = style::kBrandDark};
+    root.image = engine::ImagePart{.picture = "menu_background", .color = style::kBrandDark};
     BuildMainScreen(root, m);
     BuildRegisterScreen(root, m);
     BuildHowToPlay(root, m);

@@ -4,6 +4,6 @@
 
 namespace housie::scenes {
 
-void BuildMenuScene(platform::SceneBuilder& b, AppContext& app);
+void BuildMenuScene(engine::SceneBuilder& b, AppContext& app);
 
 }  // namespace housie::scenes

@@ -4,6 +4,6 @@
 
 namespace housie::scenes {
 
-void BuildSplashScene(platform::SceneBuilder& b, AppContext& app);
+void BuildSplashScene(engine::SceneBuilder& b, AppContext& app);
 
 }  // namespace housie::scenes

@@ -1,11 +1,11 @@
 #pragma once
 // The look shared by the scenes: colours and fonts.
 
-#include "engine/ui.h"
+#include "engine/Widget.h"
 
 namespace housie::scenes::style {
 
-using platform::Color;
+using engine::Color;
 
 inline constexpr Color kBrandDark = Color::Hex(0x2B1055);
 inline constexpr Color kBrand = Color::Hex(0x6A1B9A);

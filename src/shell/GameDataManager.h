@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene.h"
-#include "platform/audio.h"
+#include "engine/Scene.h"
+#include "platform/Audio.h"
 
 namespace housie::shell {
 
-class GameDataManager final : public platform::SceneObject {
+class GameDataManager final : public engine::SceneObject {
   public:
-    explicit GameDataManager(platform::IScenes& scenes) : scenes_(scenes) {}
+    explicit GameDataManager(engine::IScenes& scenes) : scenes_(scenes) {}
     ~GameDataManager() override;
 
     // Marks the store to persist, then makes it the instance.
@@ -29,7 +29,7 @@ class GameDataManager final : public platform::SceneObject {
     static inline std::string user_id = "5685";
 
   private:
-    platform::IScenes& scenes_;
+    engine::IScenes& scenes_;
 };
 
 }  // namespace housie::shell

@@ -13,7 +13,7 @@ void SplashScreenManager::LoadMainGame() {
     scenes_.LoadScene(kMainMenuScene);
 }
 
-bool SendBackToSplashIfStoreMissing(platform::IScenes& scenes) {
+bool SendBackToSplashIfStoreMissing(engine::IScenes& scenes) {
     if (GameDataManager::Instance != nullptr) {
         return false;
     }

@@ -1,14 +1,14 @@
 #pragma once
 // The splash scene's controller: moves on to the main menu one second after the scene starts.
 
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
 
 namespace housie::shell {
 
-class SplashScreenManager final : public platform::SceneObject {
+class SplashScreenManager final : public engine::SceneObject {
   public:
-    SplashScreenManager(platform::IScenes& scenes, platform::IScheduler& scheduler)
+    SplashScreenManager(engine::IScenes& scenes, engine::IScheduler& scheduler)
         : scenes_(scenes), scope_(scheduler) {}
 
     void Start() override;
@@ -16,12 +16,12 @@ class SplashScreenManager final : public platform::SceneObject {
     void LoadMainGame();
 
   private:
-    platform::IScenes& scenes_;
-    platform::Scope scope_;
+    engine::IScenes& scenes_;
+    engine::Scope scope_;
 };
 
 // For the menu and game controllers: true (and the splash scene requested) when the process
 // did not start in the splash scene, so the store is missing.
-bool SendBackToSplashIfStoreMissing(platform::IScenes& scenes);
+bool SendBackToSplashIfStoreMissing(engine::IScenes& scenes);
 
 }  // namespace housie::shell

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "backend/record_json.h"
+#include "backend/RecordJson.h"
 
 namespace housie::shell {
 

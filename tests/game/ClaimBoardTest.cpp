@@ -3,7 +3,7 @@
 namespace housie::game::testing {
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 std::string ClaimListUrl() {
     return backend::VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST + "7";

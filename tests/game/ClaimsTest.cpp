@@ -118,13 +118,13 @@ TEST_F(GameTest, AClaimCarriesTheQuestionAtWhichItsPatternWasCompleted) {
 
 TEST_F(GameTest, TheClaimMessageCoversNoButton) {
     StartGame();
-    const platform::Rect toast = Game().ClaimValidationScreen->ScreenRect();
-    const auto overlaps = [&](const platform::Rect& r) {
+    const engine::Rect toast = Game().ClaimValidationScreen->ScreenRect();
+    const auto overlaps = [&](const engine::Rect& r) {
         return toast.x < r.x + r.w && r.x < toast.x + toast.w && toast.y < r.y + r.h &&
                r.y < toast.y + toast.h;
     };
     EXPECT_FALSE(overlaps(p.Get("MainGamePanel/ClaimButton").ScreenRect()));
-    for (platform::Widget* box : Game().RuleBoxes) {
+    for (engine::Widget* box : Game().RuleBoxes) {
         EXPECT_FALSE(overlaps(box->Find("ClaimButton")->ScreenRect())) << box->Name();
     }
     EXPECT_FALSE(overlaps(p.Get("WinnerClaimScreen/CloseButton").ScreenRect()));
@@ -140,8 +140,8 @@ TEST_F(GameTest, AClaimTheTicketDoesNotSupportIsRefusedOnTheSpot) {
     EXPECT_EQ(TextOf(g.ClaimValidationText), "Invalid Claim.");
     EXPECT_EQ(g.ClaimValidationScreen->Child(0)->image->color, g.ErrorColor);
     EXPECT_FALSE(g.LoadingScreen->ActiveSelf());
-    const platform::Micros shownAt = p.clock.Now();
-    RunUntilJustBefore(shownAt + platform::ToMicros(2.0));
+    const engine::Micros shownAt = p.clock.Now();
+    RunUntilJustBefore(shownAt + engine::ToMicros(2.0));
     EXPECT_TRUE(g.ClaimValidationScreen->ActiveSelf());
     p.Frame();
     EXPECT_FALSE(g.ClaimValidationScreen->ActiveSelf());

@@ -249,7 +249,7 @@ TEST(GameGuardTest, AProcessStartedInTheGameGoesToTheSplashScene) {
     fake::FakePlatform p;
     scenes::AppContext context{p.services, {}};
     scenes::RegisterAppScenes(
-        [&](std::string name, platform::SceneFactory f) {
+        [&](std::string name, engine::SceneFactory f) {
             p.engine.RegisterScene(std::move(name), std::move(f));
         },
         context);

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "backend/endpoints.h"
+#include "backend/Endpoints.h"
 #include "scenes/AppScenes.h"
 #include "scenes/GameScene.h"
 #include "shell/SceneNames.h"
@@ -12,13 +12,13 @@ namespace housie::game::testing {
 namespace {
 
 // Forwards to the engine's builder and keeps the game's controller.
-class CapturingBuilder final : public platform::SceneBuilder {
+class CapturingBuilder final : public engine::SceneBuilder {
   public:
-    CapturingBuilder(platform::SceneBuilder& inner, MainGameManager*& game)
+    CapturingBuilder(engine::SceneBuilder& inner, MainGameManager*& game)
         : inner_(inner), game_(game) {}
-    platform::Widget& Root() override { return inner_.Root(); }
-    platform::SceneObject& AddObject(std::unique_ptr<platform::SceneObject> object) override {
-        platform::SceneObject& added = inner_.AddObject(std::move(object));
+    engine::Widget& Root() override { return inner_.Root(); }
+    engine::SceneObject& AddObject(std::unique_ptr<engine::SceneObject> object) override {
+        engine::SceneObject& added = inner_.AddObject(std::move(object));
         if (auto* g = dynamic_cast<MainGameManager*>(&added)) {
             game_ = g;
         }
@@ -26,7 +26,7 @@ class CapturingBuilder final : public platform::SceneBuilder {
     }
 
   private:
-    platform::SceneBuilder& inner_;
+    engine::SceneBuilder& inner_;
     MainGameManager*& game_;
 };
 
@@ -74,12 +74,12 @@ GameTest::GameTest() {
                                return c;
                            }});
     scenes::RegisterAppScenes(
-        [&](std::string name, platform::SceneFactory f) {
+        [&](std::string name, engine::SceneFactory f) {
             p.engine.RegisterScene(std::move(name), std::move(f));
         },
         *context);
     // The game scene, built by the real layout, with its controller kept for the test.
-    p.engine.RegisterScene(shell::kMainGameScene, [this, context](platform::SceneBuilder& b) {
+    p.engine.RegisterScene(shell::kMainGameScene, [this, context](engine::SceneBuilder& b) {
         CapturingBuilder capture(b, game_);
         scenes::BuildGameScene(capture, *context);
     });
@@ -116,7 +116,7 @@ void GameTest::StartGame(const RoomShape& shape) {
     p.RunFor(1.0);
 }
 
-void GameTest::RunUntilJustBefore(platform::Micros due) {
+void GameTest::RunUntilJustBefore(engine::Micros due) {
     while (p.clock.Now() + fake::kFrame < due) {
         p.Frame();
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fake/fake_platform.h"
-#include "backend/endpoints.h"
+#include "adapters/fake/FakePlatform.h"
+#include "backend/Endpoints.h"
 #include "converter/IConverter.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
@@ -62,7 +62,7 @@ class GameTest : public ::testing::Test {
     void StartGame(const RoomShape& shape = {});
 
     // Runs frames until the next one would be at or after `due`.
-    void RunUntilJustBefore(platform::Micros due);
+    void RunUntilJustBefore(engine::Micros due);
 
     // Delivers an event from a thread of its own, as the socket client does.
     void Deliver(const std::string& event, std::optional<std::string> argument);
@@ -75,8 +75,8 @@ class GameTest : public ::testing::Test {
     void MarkMiddleLine();
 
     MainGameManager& Game() { return *game_; }
-    platform::Widget& Cell(int i) { return *Game().AnswerTicketArray[i]; }
-    const std::string& TextOf(const platform::Widget* w) const { return w->text->text; }
+    engine::Widget& Cell(int i) { return *Game().AnswerTicketArray[i]; }
+    const std::string& TextOf(const engine::Widget* w) const { return w->text->text; }
     std::vector<std::string> Emitted(const std::string& event) const;
 
     fake::FakePlatform p;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "support/memory.h"
+#include "support/Memory.h"
 
 namespace housie::game::testing {
 namespace {

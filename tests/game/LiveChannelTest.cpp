@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "GameFixture.h"
-#include "backend/player_secret.h"
+#include "backend/PlayerSecret.h"
 
 namespace housie::game::testing {
 namespace {
@@ -12,13 +12,13 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterANewSession) {
     p.http.Answer(RoomUrl(), RoomJson({}));
     p.random.Queue(kBlanks);
     EnterGame();
-    const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
+    const engine::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     // No player secret kept: the handshake is the documented one.
     EXPECT_EQ(p.sockets.Last()->Options().auth, "");
     // A reconnection before the first join: the scheduled join covers it.
     ASSERT_TRUE(p.sockets.Last()->FireReconnect());
-    RunUntilJustBefore(roomAt + platform::ToMicros(2.0));
+    RunUntilJustBefore(roomAt + engine::ToMicros(2.0));
     EXPECT_TRUE(Emitted("joinuser").empty());
     p.Frame();
     const std::string join = R"({"user_id":"42","room_id":"7","room_no":"3"})";

@@ -6,7 +6,7 @@
 namespace housie::game::testing {
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 bool IsBlankCell(MainGameManager& g, int i) {
     return g.AnswerTicketArray[i]->image->picture == g.EmptyCellLogo;
@@ -113,9 +113,9 @@ TEST_F(GameTest, TheTicketIsWrittenOneSecondAfterTheRoomInTheRoomsLanguage) {
         p.random.Queue(kBlanks);
         p.random.Queue(IdentityDraws());
         EnterGame();
-        const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
+        const engine::Micros roomAt = p.clock.Now() + fake::kFrame;
         p.Frame();
-        RunUntilJustBefore(roomAt + platform::ToMicros(1.0));
+        RunUntilJustBefore(roomAt + engine::ToMicros(1.0));
         EXPECT_EQ(TextOf(Cell(1).Child(0)), "");
         converter->seen.clear();
         p.Frame();
@@ -189,12 +189,12 @@ TEST_F(GameTest, ARoomThatFailsNeverOpensTheLiveChannel) {
 TEST_F(GameTest, ServerErrorShowsForOneSecond) {
     p.http.Answer(RoomUrl(), "");
     EnterGame();
-    const platform::Micros answerAt = p.clock.Now() + fake::kFrame;
+    const engine::Micros answerAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     EXPECT_EQ(TextOf(Game().LoadingText), "Server Error");
     p.Back();  // a hide is due: the loading screen holds
     EXPECT_FALSE(Game().ExitScreen->ActiveSelf());
-    RunUntilJustBefore(answerAt + platform::ToMicros(1.0));
+    RunUntilJustBefore(answerAt + engine::ToMicros(1.0));
     EXPECT_TRUE(Game().LoadingScreen->ActiveSelf());
     p.Frame();
     EXPECT_FALSE(Game().LoadingScreen->ActiveSelf());

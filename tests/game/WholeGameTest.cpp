@@ -5,7 +5,7 @@
 namespace housie::game::testing {
 namespace {
 
-using platform::Widget;
+using engine::Widget;
 
 TEST_F(GameTest, AWholeGame) {
     const std::string claimUrl = backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;
@@ -56,18 +56,18 @@ TEST_F(GameTest, AWholeGame) {
     EXPECT_EQ(p.http.RequestsTo(RoomUrl()).size(), 1U);
 
     // The room arrives.
-    const platform::Micros roomAt = p.clock.Now() + fake::kFrame;
+    const engine::Micros roomAt = p.clock.Now() + fake::kFrame;
     p.Frame();
     EXPECT_TRUE(g.MainGamePanel->ActiveSelf());
     EXPECT_EQ(TextOf(g.QuestionBoxText), "0/25");
 
     // One second later the ticket is written; two seconds after the room the join goes out.
-    RunUntilJustBefore(roomAt + platform::ToMicros(1.0));
+    RunUntilJustBefore(roomAt + engine::ToMicros(1.0));
     EXPECT_EQ(TextOf(Cell(1).Child(0)), "");
     p.Frame();
     EXPECT_EQ(TextOf(Cell(1).Child(0)), "Answer 1");
     EXPECT_EQ(TextOf(Cell(19).Child(0)), "Answer 19");
-    RunUntilJustBefore(roomAt + platform::ToMicros(2.0));
+    RunUntilJustBefore(roomAt + engine::ToMicros(2.0));
     EXPECT_TRUE(Emitted("joinuser").empty());
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"),

@@ -70,7 +70,7 @@ def self_test() -> int:
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp)
         for folder, layer_line, source in [
-            ("game", "housie_layer(g platform game)", '#include "adapters/sdl/window.h"\n'),
+            ("game", "housie_layer(g platform game)", '#include "adapters/sdl/SdlWindow.h"\n'),
             ("converter", "housie_layer(c converter)", "#include <SDL.h>\n"),
             ("adapters/sdl", "housie_layer(s platform adapters/sdl)", '#include "game/X.h"\n'),
             ("platform", "", "#include <string>\n"),

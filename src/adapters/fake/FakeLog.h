@@ -1,0 +1,32 @@
+#pragma once
+// A debug log that keeps every line for tests to read; optionally echoes to stderr.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace housie::fake {
+
+class FakeLog final : public platform::ILog {
+  public:
+    explicit FakeLog(bool echo = false) : echo_(echo) {}
+    void Write(std::string_view label, std::string_view text) override;
+    void Print(std::string_view text) override;
+
+    std::vector<std::string> Lines() const;
+    std::vector<std::string> Printed() const;
+    // True when some line starts with `prefix`.
+    bool Has(std::string_view prefix) const;
+    // Lines starting with `prefix`.
+    std::vector<std::string> Matching(std::string_view prefix) const;
+
+  private:
+    bool echo_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> printed_;
+};
+
+}  // namespace housie::fake

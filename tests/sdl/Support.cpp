@@ -1,0 +1,50 @@
+#include "Support.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "adapters/sdl/SdlHandles.h"
+
+namespace housie::sdl::testing {
+
+void UseDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe): before SDL starts
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe)
+}
+
+TempAssets::TempAssets() {
+    static std::atomic<int> counter{0};
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("housie-sdl-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "audio");
+    std::filesystem::create_directories(dir / "fonts");
+    dir_ = dir.string();
+}
+
+TempAssets::~TempAssets() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TempAssets::WritePicture(const std::string& name, int w, int h, SDL_Color fill, int border,
+                              SDL_Color frame) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(s);
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, frame.r, frame.g, frame.b, frame.a));
+    const SDL_Rect inner{border, border, w - 2 * border, h - 2 * border};
+    SDL_FillRect(s.get(), &inner, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, fill.a));
+    const std::string path = dir_ + "/pictures/" + name + ".png";
+    ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0) << IMG_GetError();
+}
+
+void TempAssets::WriteFile(const std::string& relative, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + relative, std::ios::binary) << bytes;
+}
+
+}  // namespace housie::sdl::testing
