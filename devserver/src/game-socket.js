@@ -29,15 +29,15 @@ function readPayload(payload, fields) {
     if (hasNul(value)) return { error: `${field} holds a NUL character` };
     out[field] = value;
   }
-  return { record: out };
+  return { record: out, raw: record };
 }
 
-// options: auth (the player secrets) and allowedOrigins (web origins whose pages may connect),
+// options: auth (the player secrets), claims (where a join's ticket is committed) and allowedOrigins (web origins whose pages may connect),
 // countClock (when the room-wide online count goes out), adapter (the Socket.IO adapter of a
 // cluster; when given, the processes share their online counts), stampEvents (add the send
 // time in ms as "sent_at" to every room event, for the load tool), guards (what a connection
 // may cost before it is a player's: guard/socket-guard.js).
-function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
+function createGameSocket({ httpServer, runner, players, claims, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
   const guard = joinAuth({ auth, allowedOrigins, warn, refused: guards.refusedAs });
   const io = new Server(httpServer, {
     serveClient: false,
@@ -101,6 +101,13 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     return arrive(socket, roomId, userId);
   }
 
+  // The ticket a join carries, committed for the player's claims in the room (tickets.js).
+  async function commitTicket(socket, roomId, userId, ticket) {
+    const outcome = await claims.commitTicket(roomId, userId, ticket);
+    if (outcome === 'committed') log(`room ${roomId}: ticket of player ${userId} committed`);
+    else if (outcome.refused) guards.refuse(socket, 'ticket not committed', outcome.refused);
+  }
+
   io.use(guard.middleware);
 
   io.on('connection', (socket) => {
@@ -115,7 +122,7 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     }
 
     socket.on('joinuser', (payload) => {
-      const { record, error } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
+      const { record, error, raw } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
       if (error) return guards.refuse(socket, 'joinuser ignored: not a join record', error);
       // Nothing is looked up for a join that cannot be a player's.
       const admitted = guards.admitJoin(socket, record);
@@ -133,6 +140,7 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
         if (!socket.connected) return;
         guards.joined(socket);
         await join(socket, roomId, userId, state);
+        if (raw.ticket !== undefined) await commitTicket(socket, roomId, userId, raw.ticket);
       };
       joining()
         .catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`))

@@ -95,6 +95,7 @@ async function startServer(settings, options = {}) {
       httpServer: socketServer,
       runner,
       players,
+      claims,
       auth,
       allowedOrigins,
       log,

@@ -66,6 +66,7 @@ function settingsFromEnv(env = process.env) {
     timeScale: parseScale(get('HOUSIE_TIME_SCALE', '1')),
     contentFile: path.resolve(get('HOUSIE_CONTENT', path.join(DEVSERVER_DIR, 'content', 'seed.json'))),
     requireAuth: parseFlag('HOUSIE_REQUIRE_AUTH', get('HOUSIE_REQUIRE_AUTH', '1')),
+    requireTicket: parseFlag('HOUSIE_REQUIRE_TICKET', get('HOUSIE_REQUIRE_TICKET', '1')),
     allowedOrigins: parseOrigins(get('HOUSIE_ALLOWED_ORIGINS', '')),
     listenBacklog: parseCount('HOUSIE_LISTEN_BACKLOG', get('HOUSIE_LISTEN_BACKLOG', '4096'), 1, 65535),
     databaseUrl: parseUrl('HOUSIE_DATABASE_URL', get('HOUSIE_DATABASE_URL', ''), ['postgres:', 'postgresql:']),

@@ -50,7 +50,8 @@ test('claims are refused for every reason the server checks, and leave points al
   await answered(14);
   await s.advance((r) => r.phase === 'question' && r.qNo === 15);
   assert.equal((await claim(asha, 1, qIdOf(12))).error, 'false');
-  assert.equal((await claim(asha, 1, qIdOf(12))).msg, 'You have already claimed Early Five.');
+  // Claimed again (its answer lost, say): granted again, the points added once.
+  assert.deepEqual(await claim(asha, 1, qIdOf(12)), { error: 'false', msg: 'Congratulations! Early Five is yours: 50 points added.', body: { master_rule_id: '1', user_points: '50' } });
   assert.match((await claim(asha, 3, qIdOf(14))).msg, /only claim Full House/);
   assert.match((await claim(asha, 6, qIdOf(15))).msg, /Not enough answers/, 'question 15 has no answer yet');
 

@@ -99,7 +99,8 @@ async function redisMessages(t, databaseUrl, fn) {
 const thrown = (p, event, key) => p.events.filter(([e]) => e === event).map(([, d]) => Number(d[key]));
 
 test('two processes serve one room through Redis, and the clock moves on when its process is killed', { skip: NO_SERVICES }, async (t) => {
-  const env = { HOUSIE_DATABASE_URL: await pgDatabase(t), HOUSIE_REDIS_URL: SERVICES.redisUrl, HOUSIE_TIME_SCALE: '0.05' };
+  // Claims here are checked by the answers thrown (tests/tickets.test.js checks them by ticket).
+  const env = { HOUSIE_DATABASE_URL: await pgDatabase(t), HOUSIE_REDIS_URL: SERVICES.redisUrl, HOUSIE_TIME_SCALE: '0.05', HOUSIE_REQUIRE_TICKET: '0' };
   const a = startProcess(t, env);
   const atA = await a.ready();
   const b = startProcess(t, env);

@@ -24,14 +24,14 @@ const NO_RATES = { registrations: { perAddress: 0, total: 0 }, codeRequests: { p
 
 async function startTestServer(
   t,
-  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, allowedOrigins = [], now, limits = {}, refusalIntervalMs } = {},
+  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, requireTicket = false, allowedOrigins = [], now, limits = {}, refusalIntervalMs } = {},
 ) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
   const logs = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, allowedOrigins, limits: { ...limits, rates: { ...NO_RATES, ...(limits.rates || {}) } } },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, requireTicket, allowedOrigins, limits: { ...limits, rates: { ...NO_RATES, ...(limits.rates || {}) } } },
     {
       clock: stepped ? steppedClock() : undefined,
       countClock: stepped ? steppedClock() : undefined,

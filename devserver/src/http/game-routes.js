@@ -17,7 +17,11 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
     wrap('message', async () => {
       const roomId = runner.openRoomId();
       if (roomId === null) return envelope(true, 'message', 'No room is open right now. The next game starts in a moment.', EMPTY_ROOM);
-      return envelope(false, 'message', 'Room is open.', await rooms.details(roomId));
+      const reply = envelope(false, 'message', 'Room is open.', await rooms.details(roomId));
+      // Beside the envelope, as the player secret is: a client that knows the key sends its
+      // ticket with its join, and claims are checked against it.
+      if (claims.requireTicket) reply.commit_ticket = 'true';
+      return reply;
     }, EMPTY_ROOM),
   );
 

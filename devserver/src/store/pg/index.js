@@ -38,7 +38,8 @@ async function prepare(pool, content, log) {
 }
 
 // authOptions: required, now and log of the player secrets (auth.js).
-async function openPgStores(url, content, log, authOptions = {}) {
+// claimOptions: requireTicket of the claims (claims.js).
+async function openPgStores(url, content, log, authOptions = {}, claimOptions = {}) {
   const pool = new Pool({ connectionString: url, max: 20 });
   // An idle connection that breaks is reported here; the next query takes a fresh one.
   pool.on('error', (err) => log(`PostgreSQL connection lost: ${err.message}`));
@@ -48,7 +49,7 @@ async function openPgStores(url, content, log, authOptions = {}) {
     await pool.end();
     throw new Error(`PostgreSQL at HOUSIE_DATABASE_URL: ${err.message}`, { cause: err });
   }
-  return { db: null, pool, players: pgPlayers(pool), rooms: pgRooms(pool), claims: pgClaims(pool), auth: pgAuth(pool, authOptions), close: () => pool.end() };
+  return { db: null, pool, players: pgPlayers(pool), rooms: pgRooms(pool), claims: pgClaims(pool, claimOptions), auth: pgAuth(pool, authOptions), close: () => pool.end() };
 }
 
 module.exports = { openPgStores };

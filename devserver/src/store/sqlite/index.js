@@ -32,8 +32,9 @@ function promised(calls) {
   return Object.fromEntries(Object.entries(calls).map(([name, value]) => [name, typeof value === 'function' ? async (...args) => value(...args) : value]));
 }
 
-// authOptions: required, now, log and codeKey of the player secrets (auth.js).
-function openSqliteStores(dataDir, content, log, authOptions = {}) {
+// authOptions: required, now, log and codeKey of the player secrets (auth.js). claimOptions:
+// requireTicket of the claims (claims.js).
+function openSqliteStores(dataDir, content, log, authOptions = {}, claimOptions = {}) {
   const db = openDatabase(dataDir);
   if (seedDatabase(db, content)) log(`seeded ${content.rooms.length} rooms into SQLite`);
   const players = sqlitePlayers(db);
@@ -42,7 +43,7 @@ function openSqliteStores(dataDir, content, log, authOptions = {}) {
     pool: null,
     players: promised(players),
     rooms: promised(sqliteRooms(db)),
-    claims: promised(sqliteClaims(db)),
+    claims: promised(sqliteClaims(db, claimOptions)),
     auth: promised(sqliteAuth(db, { players, ...authOptions })),
     close: async () => db.close(),
   };
