@@ -131,6 +131,9 @@ async function main() {
     // Thousands of players from a few addresses, registering at once.
     HOUSIE_CONNECTIONS_PER_ADDRESS: '0',
     HOUSIE_RATE_REGISTRATIONS: '0,0',
+    // The bots claim a rule after its answers without a ticket of their own: the claim burst
+    // measures how the server decides simultaneous claims, checked by the answers thrown.
+    HOUSIE_REQUIRE_TICKET: '0',
   };
   const addresses = sourceAddresses(o.addresses || Math.max(1, Math.ceil(o.players / PLAYERS_PER_ADDRESS)));
   if (o.services) {
@@ -166,8 +169,18 @@ async function main() {
   const idle = sample(pids);
   console.log(`server: ${o.workers} process(es), ${o.services ? 'PostgreSQL + Redis' : 'SQLite'}, RSS ${mb(idle.rssKb)}; ${o.players} players from ${o.bots} bot processes on ${addresses.length} source address(es) ${addresses[0]}...`);
 
-  // The tool's own observer follows the game.
-  const observer = io(socketUrl, { transports: ['websocket'] });
+  // The tool's own observer follows the game as a player of its own: the server closes a
+  // connection that neither joins nor presents a player's secret.
+  const watcher = await (
+    await fetch(`${api}users`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ user_name: 'Load observer', user_mobile: '7999999999', paytm_number: '', gender: 'Male', device_name: 'load', user_status: '0' }),
+    })
+  ).json();
+  const observer = io(socketUrl, { transports: ['websocket'], auth: watcher.user_secret ? { token: watcher.user_secret } : {} });
+  const watchRoom = (await (await fetch(`${api}roominfo`)).json()).body;
+  observer.on('connect', () => observer.emit('joinuser', JSON.stringify({ user_id: watcher.body.user_id, room_id: watchRoom.room_id, room_no: watchRoom.room_no })));
   const questions = new Map();
   let lastQ = 0;
   let lastAnswer = 0;
