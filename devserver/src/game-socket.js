@@ -157,10 +157,20 @@ function createGameSocket({ httpServer, runner, players, claims, auth, allowedOr
     socket.on('disconnect', () => leave(socket));
   });
 
+  const stamped = (payload) => (stampEvents ? { ...payload, sent_at: String(Date.now()) } : payload);
+
   return {
     io,
     broadcast(roomId, event, payload) {
-      io.to(channel(roomId)).emit(event, stampEvents ? { ...payload, sent_at: String(Date.now()) } : payload);
+      io.to(channel(roomId)).emit(event, stamped(payload));
+    },
+    // Brings this process's connections in the room up to the current state, as far as it
+    // came after event number `since` (they missed the broadcasts after it).
+    async sendMissed(roomId, since) {
+      const state = await runner.joinState(roomId);
+      const missed = state.filter(([, , seq]) => seq > since);
+      for (const [event, data] of missed) io.local.to(channel(roomId)).emit(event, stamped(data));
+      if (missed.length > 0) log(`room ${roomId}: sent the players here ${missed.map(([e]) => e).join(' and ')} they missed`);
     },
     onlineCount: online.count,
     flushCounts: online.flush,

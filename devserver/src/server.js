@@ -44,12 +44,14 @@ async function startServer(settings, options = {}) {
   const stores = await openStores(settings, content, log, { now: options.now, codeKey: key });
   const { players, rooms, claims, auth } = stores;
   const allowedOrigins = settings.allowedOrigins || [];
-  const clock = options.clock || realClock(settings.timeScale);
+  let runner = null;
+  // A timer that runs seconds late tells that this process cannot keep the game's time.
+  const clock = options.clock || realClock(settings.timeScale, { onLate: (ms) => runner && runner.cannotKeepTime(`its timers ran ${(ms / 1000).toFixed(1)} s late`) });
   const countClock = options.countClock || realClock(1);
 
   let socket = null;
   let cluster = null;
-  const runner = new GameRunner({
+  runner = new GameRunner({
     rooms,
     claims,
     clock,
@@ -61,6 +63,8 @@ async function startServer(settings, options = {}) {
     publish: (snapshot) => cluster && cluster.publish(snapshot),
     // A granted claim may end the game; only the process running the clock can end it.
     forwardClaims: (roomId) => cluster && cluster.claimsChanged(roomId),
+    // Only a process that shares the clock's lock with others can give it to them.
+    handOver: settings.databaseUrl ? (reason) => cluster && cluster.handOver(reason) : null,
   });
 
   const guards = createGuards(settings, {
@@ -105,7 +109,7 @@ async function startServer(settings, options = {}) {
       stampEvents: Boolean(options.stampEvents || settings.stampEvents),
       guards: guards.socket,
     });
-    if (cluster) cluster.attach(socket.io);
+    if (cluster) cluster.attach(socket.io, { sendMissed: (roomId, since) => socket.sendMissed(roomId, since).catch((err) => warn(`room ${roomId}: could not send what was missed: ${err.message}`)) });
     httpPort = await listen(httpServer, settings.httpPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
     socketPort = await listen(socketServer, settings.socketPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
   } catch (err) {

@@ -160,24 +160,32 @@ const SERVICES = {
 };
 const NO_PG = SERVICES.databaseUrl ? false : 'needs PostgreSQL: run under scripts/with-services.sh';
 const NO_SERVICES = SERVICES.databaseUrl && SERVICES.redisUrl ? false : 'needs PostgreSQL and Redis: run under scripts/with-services.sh';
+// The pair the fault tests restart and stop, with the script that does it.
+const FAULTS = {
+  databaseUrl: process.env.HOUSIE_TEST_FAULT_DATABASE_URL || null,
+  redisUrl: process.env.HOUSIE_TEST_FAULT_REDIS_URL || null,
+  ctl: process.env.HOUSIE_TEST_FAULT_CTL || null,
+};
+const NO_FAULTS = FAULTS.databaseUrl && FAULTS.redisUrl && FAULTS.ctl ? false : 'needs the fault pair of scripts/with-services.sh';
 
-// A fresh database for one test, dropped after it.
-async function pgDatabase(t) {
+// A fresh database for one test, dropped after it; on the server of `adminUrl` (the shared one
+// unless a test names another).
+async function pgDatabase(t, adminUrl = SERVICES.databaseUrl) {
   const { Client } = require('pg');
   const name = `housie_test_${process.pid}_${Math.random().toString(36).slice(2, 10)}`;
-  const admin = new Client({ connectionString: SERVICES.databaseUrl });
+  const admin = new Client({ connectionString: adminUrl });
   await admin.connect();
   await admin.query(`CREATE DATABASE ${name}`);
   await admin.end();
   t.after(async () => {
-    const c = new Client({ connectionString: SERVICES.databaseUrl });
+    const c = new Client({ connectionString: adminUrl });
     await c.connect();
     await c.query(`DROP DATABASE IF EXISTS ${name} WITH (FORCE)`);
     await c.end();
   });
-  const url = new URL(SERVICES.databaseUrl);
+  const url = new URL(adminUrl);
   url.pathname = `/${name}`;
   return url.toString();
 }
 
-module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, pgDatabase };
+module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, FAULTS, NO_FAULTS, pgDatabase };

@@ -2,6 +2,7 @@
 // "roominfo", "claim", "claimuserlist" and "winnerlist".
 const { readRecord, idField, envelope } = require('./records');
 const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
+const { retryingConnection } = require('../store/connection-errors');
 
 const EMPTY_CLAIM = Object.freeze({ master_rule_id: '', user_points: '' });
 const EMPTY_ROOM = Object.freeze({ room_no: '', language: '', room_id: '', questions: [], answer: [], rules: [] });
@@ -30,10 +31,14 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
     wrap('msg', async (req, res) => {
       const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
       for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) request[field] = idField(request, field);
-      if (!(await auth.allows(request.user_id, req.bearer))) {
-        return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
-      }
-      const result = await claims.claim(request);
+      // A claim caught by a lost database connection (a restart) is decided again once the
+      // database is back: a transaction that did not commit left nothing, and one whose commit
+      // went through but whose answer was lost is found granted, and answered so.
+      const result = await retryingConnection(async () => {
+        if (!(await auth.allows(request.user_id, req.bearer))) return null;
+        return claims.claim(request);
+      });
+      if (!result) return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       if (result.granted) runner.checkClaimsLeft(Number(request.room_id));
       return envelope(!result.granted, 'msg', result.msg, result.body);
     }, EMPTY_CLAIM),
