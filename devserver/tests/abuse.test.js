@@ -83,7 +83,7 @@ const FLOODS = [
 
 for (const [attack, { requireAuth, token }, flood] of FLOODS) {
   test(`a flood of ${attack}: nothing is looked up, a few lines are logged, the connection is closed, the game goes on`, async (t) => {
-    const s = await startTestServer(t, { requireAuth });
+    const s = await startTestServer(t, { requireAuth, refusalIntervalMs: 100 });
     s.room = (await s.get('roominfo')).json.body;
     const asked = [spy(s.runner.claims, 'grantsOf'), spy(s.auth, 'allowsDigest'), spy(s.auth, 'playerOfDigest'), spy(s.runner, 'checkClaimsLeft')];
     const p = s.player({ auth: token ? { token } : {}, reconnection: false });
@@ -95,9 +95,9 @@ for (const [attack, { requireAuth, token }, flood] of FLOODS) {
     // player's (a burst closes the connection before even that).
     assert.ok(asked[1].length <= (token ? 1 : 0), 'secret checks');
     for (const calls of [asked[0], asked[2], asked[3]]) assert.equal(calls.length, 0);
-    const lines = s.warnings.filter((w) => w.includes(p.socket.id ?? '') || w.includes('(127.0.0.1)'));
-    assert.ok(s.warnings.length <= 4, s.warnings.join('\n'));
-    assert.ok(lines.some((l) => /kept sending events over its budget/.test(l)), s.warnings.join('\n'));
+    // The refusals of the client's address: a line at once, and one sum when the interval ends.
+    assert.ok(await until(() => s.warnings.some((l) => /kept sending events over its budget/.test(l))), s.warnings.join('\n'));
+    assert.ok(s.warnings.length <= 3, s.warnings.join('\n'));
     // Another player is still served at once.
     const started = Date.now();
     assert.equal((await s.get('roominfo')).json.error, 'false');
@@ -167,7 +167,7 @@ test('a connection that neither joins nor presents a player secret within the jo
   await until(() => !idle.socket.connected && !fake.socket.connected);
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual([idle, fake, signedIn, joined].map((p) => p.socket.connected), [false, false, true, true]);
-  assert.equal(s.warnings.filter((w) => /did not join within/.test(w)).length, 2);
+  assert.ok(s.warnings.some((w) => /closed: it did not join within 0.2 s/.test(w)), s.warnings.join('\n'));
 });
 
 // REST rates: each row sends `n` requests from 127.0.0.1; the last must be refused with 429

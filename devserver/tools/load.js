@@ -7,7 +7,7 @@
 //
 //   node tools/load.js --players 10000 [--bots 8] [--questions 5] [--claims 1000]
 //                      [--workers 4 --services] [--kill-at 3] [--time-scale 0.2] [--limit 300]
-//                      [--linger 10]
+//                      [--linger 10] [--flood 15]
 //
 // --services takes PostgreSQL and Redis from scripts/with-services.sh (a fresh database per
 // run); --workers above 1 needs it. --kill-at Q kills the process running the game clock when
@@ -25,9 +25,10 @@ const { io } = require('socket.io-client');
 
 const MAIN = path.join(__dirname, '..', 'src', 'main.js');
 const BOT = path.join(__dirname, 'load-bot.js');
+const FLOOD = path.join(__dirname, 'load-flood.js');
 
 const PLAYERS_PER_ADDRESS = 5000;
-const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '', addresses: 0 });
+const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '', addresses: 0, flood: 0 });
 
 // The loopback source addresses the bots connect from: 127.0.0.2 onwards.
 function sourceAddresses(n) {
@@ -50,6 +51,8 @@ Starts a server of its own (free ports, temporary data) and plays bot players ag
   --time-scale S   the server's HOUSIE_TIME_SCALE (default ${d.timeScale})
   --limit S        give up after S seconds (default ${d.limit})
   --linger S       sample the server's RSS for S seconds after the players left (default ${d.linger})
+  --flood S        after the joins, one hostile connection floods claim notices for S seconds:
+                   reports the question gaps, roominfo times and log growth meanwhile
   --addresses N    loopback source addresses 127.0.0.2... the bots connect from (default: one per ${PLAYERS_PER_ADDRESS} players)
   --prof DIR       write the server's CPU profile to DIR
   -h, --help       show this text
@@ -184,7 +187,10 @@ async function main() {
   const questions = new Map();
   let lastQ = 0;
   let lastAnswer = 0;
+  // When each question arrived, for the gaps between them.
+  const questionTimes = [];
   observer.on('thrown_question', (d) => {
+    questionTimes.push(Date.now());
     questions.set(Number(d.q_no), d.q_id);
     lastQ = Number(d.q_no);
   });
@@ -250,6 +256,7 @@ async function main() {
     await until(() => total('joined') + total('failures') >= o.players, 'every player to join');
     results.joinSeconds = (Date.now() - started) / 1000;
     results.failures = total('failures');
+    if (o.flood) results.flood = await flood(o, { socketUrl, api, logBytes: () => out.length, room: watchRoom, questionTimes, until });
     const firstMeasured = lastQ + 1;
     const measured = Array.from({ length: o.questions }, (_, i) => firstMeasured + i);
 
@@ -316,6 +323,36 @@ async function main() {
     server.kill('SIGTERM');
     await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
   }
+}
+
+// A flood of claim notices from one hostile connection while the game goes on. The gaps between
+// questions, a normal roominfo's time and the server's log are measured meanwhile.
+async function flood(o, { socketUrl, api, logBytes, room, questionTimes, until }) {
+  // During the game: from the first question on.
+  await until(() => questionTimes.length >= 1, 'the first question');
+  const child = fork(FLOOD, [], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
+  const done = new Promise((resolve) => child.once('message', resolve));
+  const logBefore = logBytes();
+  const firstQuestion = questionTimes.length;
+  const startedAt = Date.now();
+  child.send({ socketUrl, seconds: o.flood, event: 'checkallowclaimuser', payload: JSON.stringify({ room_id: room.room_id }) });
+  const times = [];
+  while (Date.now() - startedAt < o.flood * 1000) {
+    const t0 = Date.now();
+    await fetch(`${api}roominfo`).then((r) => r.json());
+    times.push(Date.now() - t0);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  const { sent, connections } = await done;
+  // The gap after the flood too: a stalled clock shows there.
+  const expected = questionTimes.length + 1;
+  await until(() => questionTimes.length >= expected, 'a question after the flood');
+  const gaps = questionTimes.slice(Math.max(1, firstQuestion)).map((t, i, a) => t - (i === 0 ? questionTimes[Math.max(1, firstQuestion) - 1] : a[i - 1]));
+  times.sort((a, b) => a - b);
+  const setting = (8 + 7) * o.timeScale * 1000;
+  const report = { seconds: o.flood, eventsSent: sent, connections, roominfoMs: { p50: pct(times, 50), p99: pct(times, 99), max: times[times.length - 1], samples: times.length }, questionGapsMs: gaps, gapSettingMs: setting, logBytes: logBytes() - logBefore };
+  process.stderr.write(`flood: ${sent} events over ${connections} connections; roominfo p50/p99 ${report.roominfoMs.p50}/${report.roominfoMs.p99} ms; question gaps ${gaps.join(', ')} ms (setting ${setting}); log +${report.logBytes} bytes\n`);
+  return report;
 }
 
 main().then(

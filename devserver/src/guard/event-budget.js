@@ -6,9 +6,8 @@
 // granted claim, far within any budget.
 const { newBucket, take } = require('./token-bucket');
 
-// perSecond, burst: the budget. refuse(socket, reason): one summary line per connection.
-// now: ms.
-function eventBudget({ perSecond, burst, refuse, warn = () => {}, now = Date.now }) {
+// perSecond, burst: the budget. refuse(socket, reason): the summary log. now: ms.
+function eventBudget({ perSecond, burst, refuse, now = Date.now }) {
   const shape = { perSecond, burst };
   return (socket) => {
     const bucket = newBucket(burst, now());
@@ -22,7 +21,7 @@ function eventBudget({ perSecond, burst, refuse, warn = () => {}, now = Date.now
       overrunAt = at;
       if (overrun > burst) {
         if (socket.connected) {
-          warn(`closed connection ${socket.id} (${socket.handshake.address}): it kept sending events over its budget of ${perSecond} a second`);
+          refuse(socket, `connection closed: it kept sending events over its budget of ${perSecond} a second`);
           socket.disconnect(true);
         }
         return undefined;

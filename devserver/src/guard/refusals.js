@@ -17,7 +17,7 @@ function refusalLog({ warn, intervalMs = DEFAULT_INTERVAL_MS, now = Date.now } =
       entries.delete(key);
       return;
     }
-    writeSummary(key, e, `in the last ${Math.round(intervalMs / 1000)} s`);
+    writeSummary(key, e, `in the last ${intervalMs / 1000} s`);
     e.since = now();
     e.timer = schedule(key);
   }

@@ -4,10 +4,12 @@
 // required, comes from a connection that presented one (and not one already refused for that
 // player); a claim notice only from a connection that joined; a connection that neither joins
 // nor presents a player's secret within the join timeout is closed. Refusals are summed up in
-// one line per connection and interval.
+// one line per client address and interval (a flooding client that connects again and again
+// would otherwise still write lines for every connection), the first naming the connection.
 const { canonicalId } = require('../ids');
 const { eventBudget } = require('./event-budget');
 const { claimNotices } = require('./claim-notices');
+const { addressKey } = require('./address');
 
 // A connection remembers this many players it was refused as, so repeating a join costs nothing.
 const REFUSED_KEPT = 16;
@@ -15,9 +17,9 @@ const REFUSED_KEPT = 16;
 // limits: as limitsOf gives. refusals: the summary log. claims, auth: the stores of claims and
 // secrets. actOnGrant(roomId): what a granted claim's notice does.
 function socketGuard({ limits, refusals, claims, auth, actOnGrant, log = () => {}, warn = () => {} }) {
-  const keyOf = (socket) => `connection ${socket.id} (${socket.handshake.address})`;
-  const refuse = (socket, reason, detail) => refusals.note(keyOf(socket), reason, detail);
-  const budget = eventBudget({ ...limits.socketEvents, refuse: (socket, reason) => refuse(socket, reason), warn });
+  const refuse = (socket, reason, detail) =>
+    refusals.note(`address ${addressKey(socket.handshake.address)}`, reason, `${detail === undefined ? '' : `${detail} `}(connection ${socket.id})`);
+  const budget = eventBudget({ ...limits.socketEvents, refuse: (socket, reason) => refuse(socket, reason) });
   const notices = claimNotices({ claims, act: actOnGrant, log, warn, refuse });
   const joinTimeoutMs = limits.joinTimeoutSeconds * 1000;
   // socket -> its join timer (not in socket.data, which connection-state recovery keeps).
@@ -46,10 +48,7 @@ function socketGuard({ limits, refusals, claims, auth, actOnGrant, log = () => {
     watch(socket) {
       budget(socket);
       if (!socket.data.join) joinTimers.set(socket, setTimeout(() => joinDeadline(socket), joinTimeoutMs));
-      socket.on('disconnect', () => {
-        stopTimer(socket);
-        refusals.forget(keyOf(socket));
-      });
+      socket.on('disconnect', () => stopTimer(socket));
     },
     joined: stopTimer,
     // The canonical ids of a join worth looking at, or null (refused, and noted).
