@@ -51,6 +51,9 @@ function start({ api, socketUrl, first, count, concurrency, addresses }) {
   const onQuestion = (bot, data) => {
     const now = Date.now();
     bot.lastQuestion = now;
+    // When it first had question q or a later one.
+    if (!bot.firstAt) bot.firstAt = new Map();
+    if (!bot.firstAt.has(Number(data.q_no))) bot.firstAt.set(Number(data.q_no), now);
     const ms = now - Number(data.sent_at);
     if (!delivery.has(data.q_no)) delivery.set(data.q_no, []);
     delivery.get(data.q_no).push(ms);
@@ -114,13 +117,21 @@ function start({ api, socketUrl, first, count, concurrency, addresses }) {
         claimers.map(async (b) => {
           try {
             const r = await request('POST', `${api}claim`, { user_id: b.user.user_id, rule_id: String(message.rule), q_id: message.qId, room_id: b.room.room_id }, b.secret, b.from);
-            return { ms: Date.now() - started, granted: r.error === 'false' };
+            // A decision: granted, or no prize left; anything else left the claim undecided.
+            return { ms: Date.now() - started, granted: r.error === 'false', decided: r.error === 'false' || /no prize left/.test(r.msg || '') };
           } catch {
             return { ms: Date.now() - started, granted: false, failed: true };
           }
         }),
       );
       report('claimed', { replies, started });
+    } else if (message.type === 'current') {
+      // For each bot, how long after `since` it had question `q` or a later one (0: before).
+      const waits = bots.map((b) => {
+        const times = [...(b.firstAt || new Map())].filter(([q]) => q >= message.q).map(([, at]) => at);
+        return times.length ? Math.max(0, Math.min(...times) - message.since) : null;
+      });
+      report('current', { waits });
     } else if (message.type === 'alive') {
       // Bots that got a question after the given time: still playing.
       report('alive', { alive: bots.filter((b) => b.lastQuestion > message.since).length, total: bots.length });

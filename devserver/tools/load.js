@@ -7,7 +7,7 @@
 //
 //   node tools/load.js --players 10000 [--bots 8] [--questions 5] [--claims 1000]
 //                      [--workers 4 --services] [--kill-at 3] [--time-scale 0.2] [--limit 300]
-//                      [--linger 10] [--flood 15]
+//                      [--linger 10] [--flood 15] [--redis-down 60 --pg-restart]
 //
 // --services takes PostgreSQL and Redis from scripts/with-services.sh (a fresh database per
 // run); --workers above 1 needs it. --kill-at Q kills the process running the game clock when
@@ -28,7 +28,7 @@ const BOT = path.join(__dirname, 'load-bot.js');
 const FLOOD = path.join(__dirname, 'load-flood.js');
 
 const PLAYERS_PER_ADDRESS = 5000;
-const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '', addresses: 0, flood: 0 });
+const defaults = () => ({ players: 1000, bots: Math.min(8, os.cpus().length), questions: 5, claims: 0, workers: 1, services: false, killAt: 0, timeScale: 0.2, limit: 300, linger: 10, prof: '', addresses: 0, flood: 0, redisDown: 0, pgRestart: false });
 
 // The loopback source addresses the bots connect from: 127.0.0.2 onwards.
 function sourceAddresses(n) {
@@ -53,6 +53,10 @@ Starts a server of its own (free ports, temporary data) and plays bot players ag
   --linger S       sample the server's RSS for S seconds after the players left (default ${d.linger})
   --flood S        after the joins, one hostile connection floods claim notices for S seconds:
                    reports the question gaps, roominfo times and log growth meanwhile
+  --redis-down S   with --services and --claims: Redis is stopped as the claims go out and
+                   started again S seconds later; reports when every bot had the current
+                   question after it was back (the fault pair of with-services.sh)
+  --pg-restart     with --services and --claims: PostgreSQL restarts during the claim burst
   --addresses N    loopback source addresses 127.0.0.2... the bots connect from (default: one per ${PLAYERS_PER_ADDRESS} players)
   --prof DIR       write the server's CPU profile to DIR
   -h, --help       show this text
@@ -67,6 +71,7 @@ function parseArgs(argv) {
       process.stdout.write(usage());
       process.exit(0);
     } else if (key === 'services') o.services = true;
+    else if (key === 'pgRestart') o.pgRestart = true;
     else if (key === 'prof') o.prof = argv[++i];
     else if (key in o) {
       o[key] = Number(argv[++i]);
@@ -75,6 +80,7 @@ function parseArgs(argv) {
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (o.workers > 1 && !o.services) throw new Error('--workers above 1 needs --services (PostgreSQL and Redis)');
+  if ((o.redisDown || o.pgRestart) && !(o.services && o.claims)) throw new Error('--redis-down and --pg-restart need --services and --claims');
   return o;
 }
 
@@ -139,10 +145,13 @@ async function main() {
     HOUSIE_REQUIRE_TICKET: '0',
   };
   const addresses = sourceAddresses(o.addresses || Math.max(1, Math.ceil(o.players / PLAYERS_PER_ADDRESS)));
+  const faults = o.redisDown || o.pgRestart;
   if (o.services) {
-    if (!process.env.HOUSIE_TEST_DATABASE_URL || !process.env.HOUSIE_TEST_REDIS_URL) throw new Error('--services: run under scripts/with-services.sh');
-    env.HOUSIE_DATABASE_URL = await freshDatabase(process.env.HOUSIE_TEST_DATABASE_URL);
-    env.HOUSIE_REDIS_URL = process.env.HOUSIE_TEST_REDIS_URL;
+    // Faults are made on the pair of with-services.sh that may be stopped.
+    const pair = faults ? 'HOUSIE_TEST_FAULT_' : 'HOUSIE_TEST_';
+    if (!process.env[`${pair}DATABASE_URL`] || !process.env[`${pair}REDIS_URL`]) throw new Error('--services: run under scripts/with-services.sh');
+    env.HOUSIE_DATABASE_URL = await freshDatabase(process.env[`${pair}DATABASE_URL`]);
+    env.HOUSIE_REDIS_URL = process.env[`${pair}REDIS_URL`];
   }
   const server = spawn(process.execPath, [...(o.prof ? ['--cpu-prof', `--cpu-prof-dir=${o.prof}`] : []), MAIN], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
@@ -292,10 +301,16 @@ async function main() {
       await until(() => lastAnswer >= 6, 'six answers');
       const qId = questions.get(lastAnswer);
       const share = Math.ceil(o.claims / bots.length);
-      const claimed = await ask({ type: 'claim', rule: 2, qId, count: share }, 'claimed');
+      const fault = faults ? await startFaults(o, env) : null;
+      const claiming = ask({ type: 'claim', rule: 2, qId, count: share }, 'claimed');
+      if (fault) await fault.duringBurst();
+      const claimed = await claiming;
+      if (fault) results.faults = await fault.recover(ask, bots);
       const answers = claimed.flatMap((c) => c.replies);
       const times = answers.map((a) => a.ms).sort((a, b) => a - b);
-      results.claims = { sent: answers.length, granted: answers.filter((a) => a.granted).length, failed: answers.filter((a) => a.failed).length, p50: pct(times, 50), lastMs: times[times.length - 1] };
+      results.claims = { sent: answers.length, granted: answers.filter((a) => a.granted).length, decided: answers.filter((a) => a.decided).length, failed: answers.filter((a) => a.failed).length, p50: pct(times, 50), lastMs: times[times.length - 1] };
+      if (o.services) results.claims.stored = Number((await dbRows(env.HOUSIE_DATABASE_URL, 'SELECT COUNT(*) AS n FROM claims WHERE master_rule_id = 2'))[0].n);
+      results.workersEnded = (out.match(/worker \d+ ended/g) || []).length;
     }
     results.peakRss = peakRss;
   } finally {
@@ -323,6 +338,53 @@ async function main() {
     server.kill('SIGTERM');
     await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
   }
+}
+
+const dbRows = async (url, sql) => {
+  const { Client } = require('pg');
+  const c = new Client({ connectionString: url });
+  await c.connect();
+  try {
+    return (await c.query(sql)).rows;
+  } finally {
+    await c.end();
+  }
+};
+
+// The faults of --redis-down and --pg-restart, made with the control script of with-services.sh.
+async function startFaults(o, env) {
+  const { execFileSync } = require('node:child_process');
+  const ctl = (action) => {
+    process.stderr.write(`fault: ${action}\n`);
+    execFileSync(process.env.HOUSIE_TEST_FAULT_CTL, [action]);
+  };
+  let stoppedAt = 0;
+  if (o.redisDown) {
+    ctl('redis-stop');
+    stoppedAt = Date.now();
+  }
+  return {
+    async duringBurst() {
+      await new Promise((r) => setTimeout(r, 20));
+      if (o.pgRestart) ctl('pg-restart');
+    },
+    // Redis back after its time: how long until every bot had the question thrown last.
+    async recover(ask) {
+      const report = { pgRestarted: o.pgRestart };
+      if (!o.redisDown) return report;
+      await new Promise((r) => setTimeout(r, Math.max(0, stoppedAt + o.redisDown * 1000 - Date.now())));
+      const current = Number((await dbRows(env.HOUSIE_DATABASE_URL, 'SELECT MAX(q_no) AS q FROM throws WHERE question_thrown_at IS NOT NULL'))[0].q);
+      ctl('redis-start');
+      const backAt = Date.now();
+      await new Promise((r) => setTimeout(r, 3000));
+      const replies = await ask({ type: 'current', q: current, since: backAt }, 'current');
+      const waits = replies.flatMap((r) => r.waits).sort((a, b) => a - b);
+      Object.assign(report, { redisDownSeconds: o.redisDown, question: current, players: waits.length, hadIt: waits.filter((w) => w !== null).length });
+      const got = waits.filter((w) => w !== null);
+      report.afterRecoveryMs = { p50: pct(got, 50), p99: pct(got, 99), max: got[got.length - 1] };
+      return report;
+    },
+  };
 }
 
 // A flood of claim notices from one hostile connection while the game goes on. The gaps between

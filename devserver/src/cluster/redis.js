@@ -6,7 +6,9 @@
 // copy for the other processes is dropped at once (the publishing client keeps no queue that
 // would deliver stale questions when Redis is back, and a failed publish is counted, never
 // left unhandled). When Redis is back, `onReconnect` callbacks run, so that the processes
-// bring their players up to date.
+// bring their players up to date. A process that starts while Redis is away (one replacing a
+// worker that died, say) starts all the same and joins the others when Redis is back; only a
+// Redis that refuses the password stops the start.
 const Redis = require('ioredis');
 const { createAdapter } = require('@socket.io/redis-adapter');
 
@@ -15,20 +17,27 @@ async function redisAdapter(url, key, warn, log = () => {}) {
   let down = false;
   let lost = 0;
   const reconnected = [];
-  const open = async (client, name) => {
+  const pub = new Redis(url, { lazyConnect: true, enableOfflineQueue: false });
+  // The subscriptions the adapter makes wait in the queue until the connection is up.
+  const sub = pub.duplicate({ enableOfflineQueue: true });
+  for (const [client, name] of [
+    [pub, 'publish'],
+    [sub, 'subscribe'],
+  ]) {
     client.on('error', (err) => {
       if (!down) warn(`Redis (${name}): ${err.message}`);
     });
-    await client.connect();
-    return client;
-  };
-  const pub = await open(new Redis(url, { lazyConnect: true, enableOfflineQueue: false }), 'publish');
-  let sub;
+  }
   try {
-    sub = await open(pub.duplicate({ enableOfflineQueue: true }), 'subscribe');
+    await Promise.all([pub.connect(), sub.connect()]);
   } catch (err) {
-    pub.disconnect();
-    throw err;
+    if (/WRONGPASS|NOAUTH|invalid password|AUTH/i.test(err.message)) {
+      pub.disconnect();
+      sub.disconnect();
+      throw err;
+    }
+    down = true;
+    warn(`Redis is unreachable (${err.message}): starting without it; broadcasts reach this process's players only until it is up`);
   }
   // The adapter does not look at what publish answers: every failure is caught here.
   const publish = pub.publish.bind(pub);
