@@ -123,3 +123,15 @@ test('a clock process whose steps keep failing gives the clock up, and another c
   assert.ok(b.runner.room.qNo > at, 'and threw the next question');
   assert.ok(a.warnings.some((w) => /giving the game clock up: 5 game steps in a row failed \(disk full\)/.test(w)), a.warnings.join('\n'));
 });
+
+test('a timer of the game clock that runs seconds late is reported, so the process can give the clock up', async () => {
+  const { realClock } = require('../src/clock');
+  const late = [];
+  const clock = realClock(1, { lateMs: 50, onLate: (ms) => late.push(ms) });
+  const ran = new Promise((resolve) => clock.after(0.01, resolve));
+  // The process is busy for a while: the timer runs when it can.
+  for (const until = Date.now() + 120; Date.now() < until; );
+  await ran;
+  assert.equal(late.length, 1);
+  assert.ok(late[0] >= 50);
+});
