@@ -9,8 +9,10 @@ const http = require('node:http');
 const JOIN_DELAY_MS = 2000;
 const agent = new http.Agent({ keepAlive: true, maxSockets: 64 });
 
-// secret: the bot's own, sent as a bearer token. localAddress: the bot's source address.
-function request(method, url, body, secret = '', localAddress = undefined) {
+// secret: the bot's own, sent as a bearer token. localAddress: the bot's source address. A
+// request sent on a kept-alive connection that the server closed as idle at that moment fails
+// at once with a reset; it is sent once more on a fresh one, as HTTP clients do.
+function request(method, url, body, secret = '', localAddress = undefined, again = true) {
   const headers = { ...(body ? { 'Content-Type': 'application/json' } : {}), ...(secret ? { Authorization: `Bearer ${secret}` } : {}) };
   return new Promise((resolve, reject) => {
     const req = http.request(url, { method, agent, headers, localAddress }, (res) => {
@@ -25,7 +27,11 @@ function request(method, url, body, secret = '', localAddress = undefined) {
         }
       });
     });
-    req.on('error', reject);
+    req.on('error', (err) => {
+      if (again && req.reusedSocket && (err.code === 'ECONNRESET' || err.message === 'socket hang up')) {
+        resolve(request(method, url, body, secret, localAddress, false));
+      } else reject(err);
+    });
     if (body) req.write(JSON.stringify(body));
     req.end();
   });
