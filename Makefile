@@ -2,5 +2,8 @@
 .PHONY: run test
 run:
 	scripts/run.sh
+# The native build's tests, then the browser build's (under node and headless Chromium), so a
+# change that breaks the WebAssembly build fails here too.
 test:
 	scripts/test.sh debug
+	scripts/test.sh web
