@@ -2,6 +2,7 @@
 // Wires the database, the content, the REST backend, the live channel and the game runner,
 // and starts both listeners.
 const http = require('node:http');
+const path = require('node:path');
 const { loadContent } = require('./content');
 const { buildMedia } = require('./media');
 const { openStores } = require('./store/open');
@@ -10,6 +11,8 @@ const { createGameSocket } = require('./game-socket');
 const { createApp, API_PATH } = require('./http/app');
 const { realClock } = require('./clock');
 const { joinCluster } = require('./cluster/join');
+const { createGuards } = require('./guard');
+const { codeKey } = require('./data-files');
 
 const WILDCARD_HOSTS = new Set(['0.0.0.0', '::', '']);
 const HOST_HEADER = /^[A-Za-z0-9.-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/;
@@ -30,21 +33,25 @@ function listen(server, port, host, backlog) {
 // settings: as from settingsFromEnv. options: clock (default: real, scaled by the time scale),
 // countClock (when online counts go out; default real), timing (seconds per game step), log
 // and warn (line loggers), stampEvents (a send time on every room event), now (epoch ms, for
-// one-time codes).
+// one-time codes), refusalIntervalMs (how often refusals are summed up in the log).
 async function startServer(settings, options = {}) {
   const log = options.log || (() => {});
   const warn = options.warn || (() => {});
   const content = loadContent(settings.contentFile);
   const media = buildMedia(content);
-  const stores = await openStores(settings, content, log, { now: options.now });
+  // The key of one-time codes: a file beside the data unless the settings name another.
+  const key = codeKey(settings.codeKeyFile || path.join(settings.dataDir, 'code.key'));
+  const stores = await openStores(settings, content, log, { now: options.now, codeKey: key });
   const { players, rooms, claims, auth } = stores;
   const allowedOrigins = settings.allowedOrigins || [];
-  const clock = options.clock || realClock(settings.timeScale);
+  let runner = null;
+  // A timer that runs seconds late tells that this process cannot keep the game's time.
+  const clock = options.clock || realClock(settings.timeScale, { onLate: (ms) => runner && runner.cannotKeepTime(`its timers ran ${(ms / 1000).toFixed(1)} s late`) });
   const countClock = options.countClock || realClock(1);
 
   let socket = null;
   let cluster = null;
-  const runner = new GameRunner({
+  runner = new GameRunner({
     rooms,
     claims,
     clock,
@@ -56,10 +63,23 @@ async function startServer(settings, options = {}) {
     publish: (snapshot) => cluster && cluster.publish(snapshot),
     // A granted claim may end the game; only the process running the clock can end it.
     forwardClaims: (roomId) => cluster && cluster.claimsChanged(roomId),
+    // Only a process that shares the clock's lock with others can give it to them.
+    handOver: settings.databaseUrl ? (reason) => cluster && cluster.handOver(reason) : null,
   });
 
-  const httpServer = http.createServer();
-  const socketServer = http.createServer();
+  const guards = createGuards(settings, {
+    warn,
+    log,
+    claims,
+    auth,
+    actOnGrant: (roomId) => runner.checkClaimsLeft(roomId),
+    refusalIntervalMs: options.refusalIntervalMs,
+    now: options.now,
+  });
+  const httpServer = http.createServer(guards.serverOptions);
+  const socketServer = http.createServer(guards.serverOptions);
+  guards.attach(httpServer);
+  guards.attach(socketServer);
   let httpPort = settings.httpPort;
 
   // Media addresses name the host the client can reach: the listening address, or, when
@@ -70,7 +90,7 @@ async function startServer(settings, options = {}) {
     return `http://${host}/media/${name}`;
   };
 
-  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn }));
+  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn, limits: guards.rest }));
 
   let socketPort;
   try {
@@ -79,6 +99,7 @@ async function startServer(settings, options = {}) {
       httpServer: socketServer,
       runner,
       players,
+      claims,
       auth,
       allowedOrigins,
       log,
@@ -86,14 +107,16 @@ async function startServer(settings, options = {}) {
       countClock,
       adapter: cluster && cluster.adapter,
       stampEvents: Boolean(options.stampEvents || settings.stampEvents),
+      guards: guards.socket,
     });
-    if (cluster) cluster.attach(socket.io);
+    if (cluster) cluster.attach(socket.io, { sendMissed: (roomId, since) => socket.sendMissed(roomId, since).catch((err) => warn(`room ${roomId}: could not send what was missed: ${err.message}`)) });
     httpPort = await listen(httpServer, settings.httpPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
     socketPort = await listen(socketServer, settings.socketPort, settings.host, settings.listenBacklog || DEFAULT_BACKLOG);
   } catch (err) {
     httpServer.close();
     if (socket) socket.io.close();
     if (cluster) await cluster.close();
+    guards.close();
     await stores.close();
     throw err;
   }
@@ -113,6 +136,7 @@ async function startServer(settings, options = {}) {
     httpServer.closeAllConnections();
     await new Promise((resolve) => httpServer.close(() => resolve()));
     if (cluster) await cluster.close();
+    guards.close();
     await stores.close();
   }
 
@@ -129,6 +153,8 @@ async function startServer(settings, options = {}) {
     players,
     auth,
     onlineCount: (roomId) => socket.onlineCount(roomId),
+    limits: guards.limits,
+    connectionsOpen: () => guards.connections.open,
     close,
   };
 }
