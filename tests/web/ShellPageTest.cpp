@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,7 @@ class Keys final : public platform::IDevice {
     void Quit() override { quit = true; }
     void SetScreenSleep(platform::ScreenSleep) override {}
     void OpenUrl(std::string_view) override {}
+    void Vibrate(std::span<const int>) override {}
     bool back = false;
     bool quit = false;
 };
