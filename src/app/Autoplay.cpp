@@ -18,6 +18,8 @@ constexpr engine::Micros kPace{250'000};
 constexpr double kWinnersSeconds = 6.0;
 // Back at the menu after the last game, the run ends after this long.
 constexpr double kMenuAfterLastGameSeconds = 1.5;
+// Presses of one rule's claim in a game before the robot gives it up.
+constexpr int kClaimTries = 3;
 
 // The first widget on screen, in tree order, for which `match` holds.
 template <class Match>
@@ -38,6 +40,12 @@ Widget* FirstShown(Widget& node, const Match& match) {
 
 bool Pressable(const Widget* w) {
     return w != nullptr && w->button && w->button->interactable;
+}
+
+// The game rings a claim button while the ticket completes a rule that can be claimed (and the
+// button that opens the board while any can): what a player goes by.
+bool CallsForClaim(const Widget* w) {
+    return Pressable(w) && w->button->ring.has_value();
 }
 
 // The first widget called `name` that is on screen.
@@ -88,9 +96,9 @@ void Autoplay::Step(engine::FrameInput& input) {
     if (engine_.ActiveSceneName() != sinceScene_) {
         sinceScene_ = engine_.ActiveSceneName();
         since_ = now;
-        boardVisits_ = 0;
         boardClosed_ = now;
-        marksSinceBoard_ = 0;
+        closedWhileReady_ = false;
+        claimTries_ = {};
         gameOverListed_ = engine::Micros{-1};
         questionOnScreen_.clear();
     }
@@ -177,7 +185,6 @@ bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
     }
     if (Widget* cell = PressableBelow(root, "Cell"); cell != nullptr) {
         Press(*cell, input);
-        ++marksSinceBoard_;
         return true;
     }
     // Once the ticket's answers are written (a second after the room).
@@ -192,16 +199,16 @@ bool Autoplay::GameStep(Widget& root, engine::FrameInput& input) {
             return true;
         }
     }
-    // A mark may have completed a pattern: look at the board, but not so often that the
-    // ticket goes unwatched; now and then anyway, for the claims still open.
-    const bool due =
-        (marksSinceBoard_ > 0 && WaitedSince(boardClosed_, 2.0)) || WaitedSince(boardClosed_, 12.0);
-    if (Widget* panel = Shown(root, "MainGamePanel"); panel != nullptr && due) {
-        if (Widget* claims = Shown(*panel, "ClaimButton"); Pressable(claims)) {
-            Press(*claims, input);
-            boardVisits_ = 0;
-            return true;
-        }
+    // To the board as soon as the game says a claim can be made: a rule limited to the first
+    // questions is soon closed, and the board gives way to each answer on the ticket (a visit
+    // cut short is made again at once). Now and then anyway, for the board's own screen.
+    Widget* panel = Shown(root, "MainGamePanel");
+    Widget* claims = panel != nullptr ? Shown(*panel, "ClaimButton") : nullptr;
+    const bool ready = CallsForClaim(claims);
+    closedWhileReady_ = closedWhileReady_ && ready;
+    if (Pressable(claims) && ((ready && !closedWhileReady_) || WaitedSince(boardClosed_, 12.0))) {
+        Press(*claims, input);
+        return true;
     }
     return false;
 }
@@ -210,12 +217,18 @@ bool Autoplay::BoardStep(Widget& board, engine::FrameInput& input) {
     if (KeyScreen("claim-board")) {
         return true;
     }
-    // Try each rule once per visit, then close the board.
-    while (boardVisits_ < 6) {
-        const int rule = ++boardVisits_;
+    // The claims the ticket completes, each pressed a few times at most (one pressed just as the
+    // board gave way never arrived); the board closed when none is left to try.
+    bool ready = false;
+    for (int rule = 1; rule <= 6; ++rule) {
         Widget* box = Shown(board, "RuleBox" + std::to_string(rule));
         Widget* claim = box != nullptr ? Shown(*box, "ClaimButton") : nullptr;
-        if (Pressable(claim)) {
+        if (!CallsForClaim(claim)) {
+            continue;
+        }
+        ready = true;
+        if (int& tries = claimTries_[static_cast<std::size_t>(rule - 1)]; tries < kClaimTries) {
+            ++tries;
             Press(*claim, input);
             return true;
         }
@@ -223,7 +236,7 @@ bool Autoplay::BoardStep(Widget& board, engine::FrameInput& input) {
     if (Widget* close = Shown(board, "CloseButton"); Pressable(close)) {
         Press(*close, input);
         boardClosed_ = engine_.Time().now;
-        marksSinceBoard_ = 0;
+        closedWhileReady_ = ready;
         return true;
     }
     return false;

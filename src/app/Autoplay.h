@@ -4,6 +4,7 @@
 // path as a finger. It stays on the game-over screen long enough to be seen, can stop after a
 // number of whole games, and points out the key screens of a run for screenshots.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,11 @@ class Autoplay {
     engine::Micros nextStep_{0};
     engine::Micros since_{0};
     std::string sinceScene_;
-    int boardVisits_ = 0;
     engine::Micros boardClosed_{0};
-    int marksSinceBoard_ = 0;
+    // A claim still looked ready when the robot last closed the board: each was tried out.
+    bool closedWhileReady_ = false;
+    // Presses of each rule's claim in this game (a refused one is not pressed for ever).
+    std::array<int, 6> claimTries_{};
     engine::Micros gameOverListed_{-1};
     std::string questionOnScreen_;
     std::string keyScreensSeen_;

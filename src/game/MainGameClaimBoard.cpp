@@ -33,6 +33,7 @@ std::optional<int> RuleOf(platform::ILog& log, const GetClaimedUserListResponseD
 }  // namespace
 
 void MainGameManager::ShowClaimScreen() {
+    boardGivesWay_ = false;
     WinnerClaimScreen->SetActive(true);
     for (Widget* box : RuleBoxes) {
         box->SetActive(false);
@@ -41,7 +42,36 @@ void MainGameManager::ShowClaimScreen() {
 }
 
 void MainGameManager::HideClaimScreen() {
+    boardGivesWay_ = false;
     WinnerClaimScreen->SetActive(false);
+}
+
+namespace {
+
+bool AnyButtonHeld(const Widget& node) {
+    if (node.button && node.button->held) {
+        return true;
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        if (AnyButtonHeld(*node.Child(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void MainGameManager::BoardGiveWayStep() {
+    // A finger down on one of the board's buttons (a claim, most likely) keeps the board until
+    // it lifts: the press acts first, and the board goes in the same frame.
+    if (!boardGivesWay_ || AnyButtonHeld(*WinnerClaimScreen)) {
+        return;
+    }
+    if (WinnerClaimScreen->ActiveSelf()) {
+        services_.log.Write("#### Claim board closed: the thrown answer is on the ticket");
+    }
+    HideClaimScreen();
 }
 
 engine::Task<> MainGameManager::GetClaimedRuleUserCo() {

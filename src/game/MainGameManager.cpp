@@ -82,6 +82,7 @@ void MainGameManager::Update() {
     }
     engine::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
     ConnectionStep();
+    BoardGiveWayStep();
     ShowClaimReadiness();
     GameOverStep();
     StartingMusicStep();

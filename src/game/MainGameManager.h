@@ -113,6 +113,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // Opens the board and refreshes it from the claim list.
     void ShowClaimScreen();
     void HideClaimScreen();
+    // Closes the board that gives way to a thrown answer, once no finger is on its buttons.
+    void BoardGiveWayStep();
     engine::Task<> GetClaimedRuleUserCo();
     engine::Task<> GetWinnerListGameOverCo();
 
@@ -384,6 +386,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // Set for the claim board's refresh that follows a granted claim: the loading screen keeps
     // its "Success" look instead of spinning.
     bool keepResultLook_ = false;
+    // A thrown answer on the ticket wants the board closed (BoardGiveWayStep).
+    bool boardGivesWay_ = false;
     // The live channel as the frame loop last saw it.
     engine::Micros socketSince_{0};
     bool wasConnected_ = false;

@@ -36,9 +36,8 @@ void MainGameManager::checkThrownAnswerFromTickets(int answerIndex) {
                 AnswerTicketArray[i]->button->interactable = true;
                 // The board covers the ticket: it gives way, so the answer is not missed.
                 if (WinnerClaimScreen->ActiveSelf()) {
-                    services_.log.Write(
-                        "#### Claim board closed: the thrown answer is on the ticket");
-                    HideClaimScreen();
+                    boardGivesWay_ = true;
+                    BoardGiveWayStep();
                 }
             }
             return;

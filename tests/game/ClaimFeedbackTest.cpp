@@ -52,6 +52,35 @@ TEST_F(ClaimBoardTest, TheBoardGivesWayToAThrownAnswerThatIsOnTheTicket) {
     EXPECT_TRUE(g.WinnerClaimScreen->ActiveSelf());
 }
 
+// The race of a thrown answer with a player's press: the board that gives way under a finger
+// pressing a claim would lose the claim (a press acts only where the finger lifts).
+TEST_F(ClaimBoardTest, TheBoardGivesWayOnlyOnceTheFingerOnAClaimLifts) {
+    p.http.Answer(ClaimUrl(), kGranted);
+    StartGame();
+    MainGameManager& g = Game();
+    MarkMiddleLine();
+    OpenBoard(ListJson({{.rule = "3"}}));
+    const engine::Rect r = Button(g, 3).ScreenRect();
+    const engine::Press centre{r.x + r.w / 2, r.y + r.h / 2};
+    p.Pending().Down(centre);
+    p.Frame();
+    ThrowQuestion(6, 4);
+    ThrowAnswer(6);
+    p.Frame(engine::Micros{100'000});
+    EXPECT_TRUE(g.WinnerClaimScreen->ActiveSelf());
+    EXPECT_TRUE(Cell(6).button->interactable);
+    // Lifted: the claim is sent, and the board goes in the same frame.
+    p.http.Hold(ClaimUrl());
+    p.Pending().Up(centre);
+    p.Frame();
+    EXPECT_FALSE(g.WinnerClaimScreen->ActiveSelf());
+    EXPECT_TRUE(p.log.Has("#### Claim board closed: the thrown answer is on the ticket"));
+    p.http.Release(ClaimUrl());
+    p.Frame();
+    p.Frame();
+    EXPECT_TRUE(g.IsClaimedOnce);
+}
+
 TEST_F(ClaimBoardTest, TheClaimOfACompletedPatternStandsOut) {
     p.http.Answer(ClaimUrl(), kGranted);
     StartGame();

@@ -129,12 +129,15 @@ TEST_P(InteropTest, EmitsBeforeTheConnectionAreDeliveredOnceInOrder) {
 
 TEST_P(InteropTest, HeartbeatKeepsTheLinkOverManyIntervals) {
     auto options = ServerOptions();
+    // Short intervals, so that many pass; a timeout with room for a loaded two-core machine's
+    // scheduling (300 ms was missed there now and then), still well inside the watch: twelve
+    // heartbeats take some 1.8 s, and a link without them would be dropped after 1.15 s.
     options.pingIntervalMs = 150;
-    options.pingTimeoutMs = 300;
+    options.pingTimeoutMs = 1000;
     StartServer(options);
     auto socket = Connect({});
     ASSERT_TRUE(WaitConnected()) << log_.Dump();
-    EXPECT_TRUE(server_->WaitFor(NodeServer::Ev("heartbeat"), 8)) << log_.Dump();
+    EXPECT_TRUE(server_->WaitFor(NodeServer::Ev("heartbeat"), 12)) << log_.Dump();
     EXPECT_EQ(server_->Count(NodeServer::Ev("connect")), 1);
     EXPECT_EQ(server_->Count(NodeServer::Ev("disconnect")), 0);
     EXPECT_EQ(log_.Count("disconnected"), 0) << log_.Dump();
