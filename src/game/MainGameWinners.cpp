@@ -55,7 +55,11 @@ void MainGameManager::ShowWinnerDetails(engine::Widget& box,
     for (std::size_t k = 0; k < labels.size() && k < entry.users.size(); ++k) {
         if (entry.users[k].user_name == ownName && labels[k]->text) {
             labels[k]->text->color = OwnNameColor;
-            if (!OwnNameFont.empty()) {
+            // A converted name is 8-bit glyph codes only its script's font can draw: it stands
+            // out by colour alone.
+            const std::string& font = labels[k]->text->font;
+            const bool scriptFont = font == GujaratiFont || font == HindiFont;
+            if (!OwnNameFont.empty() && !scriptFont) {
                 labels[k]->text->font = OwnNameFont;
             }
         }

@@ -37,18 +37,26 @@ TopBarRects TopBar(const Screen& s) {
 // The question box's parts: its number at the top, the question, the answer below it.
 void QuestionParts(PlayRects& p) {
     const Box inside = p.question.Local().Inset(Dp(8), Dp(5));
-    p.number = inside.Top(Dp(20));
-    const Box below = inside.BelowTop(Dp(20), Dp(2));
+    // The top row: the number at its left, the last-question flag, the time to the next step
+    // ("Next question in 12 s" needs about 150 dp). Where the row is too narrow for all three,
+    // as in the narrow left column of a wide screen, the time gets a line of its own below.
+    const Box row = inside.Top(Dp(20));
+    p.number = row.Left(Dp(60));
+    p.lastQuestion = {p.number.Right() + kGap, row.y, Dp(100), row.h};
+    const float beside = row.Right() - p.lastQuestion.Right() - kGap;
+    constexpr float kNextEventWidth = Dp(150);
+    float top = Dp(20);
+    if (beside >= kNextEventWidth) {
+        p.nextEvent = {p.lastQuestion.Right() + kGap, row.y, beside, row.h};
+    } else {
+        p.nextEvent = {row.x, row.Bottom(), row.w, Dp(18)};
+        top += Dp(18);
+    }
+    const Box below = inside.BelowTop(top, Dp(2));
     const float answer = std::max(Dp(40), below.h * 0.3F);
     p.questionText = below.AboveBottom(answer, Dp(2));
     p.answer = below.Bottom(answer);
     p.countdown = p.question.Local().BelowTop(Dp(25));
-    // The top row: the number at its left, the last-question flag, the time to the next step.
-    const Box row = p.number;
-    p.number = row.Left(Dp(60));
-    p.lastQuestion = {p.number.Right() + kGap, row.y, Dp(100), row.h};
-    p.nextEvent = {p.lastQuestion.Right() + kGap, row.y,
-                   row.Right() - p.lastQuestion.Right() - kGap, row.h};
 }
 
 // Five lines of four cells filling `ticket`.

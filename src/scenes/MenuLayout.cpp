@@ -102,10 +102,11 @@ void RegisterScreen(engine::Widget& root, const Screen& s) {
     Place(root, "RegisterScreen/GoButton", Across(rest[1], Dp(200)));
     Place(root, "RegisterScreen/ProfileMessageText", Across(rest[2], Dp(320)));
     Place(root, "RegisterScreen/OneTimeCodeInput", Across(rest[3], Dp(294)));
-    // The status panel stands over the Go button and the message under it, clear of the fields
-    // a failed rule outlines (on every screen: the form is where its messages are read).
-    const Box status{0, rest[1].y, s.w, rest[2].Bottom() - rest[1].y};
-    Place(root, "LoadingScreen/StatusScreen", Across(status, std::min(Dp(314), s.w - 2 * kMargin)));
+    // The status panel stands over the Go button and the message under it, in their column,
+    // clear of the fields a failed rule outlines (on every screen: the form is where its
+    // messages are read, and a tap on a field while it shows must reach the field).
+    const Box status{rest[1].x, rest[1].y, rest[1].w, rest[2].Bottom() - rest[1].y};
+    Place(root, "LoadingScreen/StatusScreen", Across(status, Dp(314)));
 }
 
 void TextScreens(engine::Widget& root, const Screen& s) {

@@ -90,5 +90,22 @@ TEST_F(WinnersTest, APlayerWhoWonNothingIsToldNoPoints) {
     EXPECT_EQ(NameLabels(3)[1]->text->color, g.OwnNameColor);
 }
 
+// The player's own Gujarati name stands out by colour but keeps the Gujarati font: the
+// converter's glyph codes drawn in the Latin title font are garbage.
+TEST_F(WinnersTest, AnOwnNameInAnIndicScriptKeepsItsFont) {
+    const std::string gujarati = "\u0AB0\u0AAE\u0AC7\u0AB6";
+    std::string profile = kProfile;
+    profile.replace(profile.find("Asha"), 4, gujarati);
+    p.prefs.SetString(shell::GameDataManager::UserKey, profile);
+    StartGame({.language = "en"});
+    MainGameManager& g = Game();
+    GameOver({{.rule = "3", .users = {"Ravi", gujarati}}});
+    const auto names = NameLabels(3);
+    ASSERT_EQ(names.size(), 2U);
+    EXPECT_EQ(names[1]->text->color, g.OwnNameColor);
+    EXPECT_EQ(names[1]->text->font, g.GujaratiFont);
+    EXPECT_NE(names[0]->text->color, g.OwnNameColor);
+}
+
 }  // namespace
 }  // namespace housie::game::testing

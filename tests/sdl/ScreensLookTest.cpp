@@ -220,6 +220,24 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
     p.Press(p.Get("MainScreen/ProfileButton"));
     ASSERT_TRUE(p.Get("RegisterScreen").ActiveSelf());
     Report("profile", Look("profile"));
+    // A rule the form fails: its message, over the Go button, must keep clear of every field.
+    p.Get("RegisterScreen/UsernameInput").input->text.clear();
+    p.Press(p.Get("RegisterScreen/GoButton"));
+    p.Frame();
+    ASSERT_TRUE(p.Get("LoadingScreen/StatusScreen").ActiveSelf());
+    {
+        Findings f = Look("profile-error");
+        const engine::Rect status = p.Get("LoadingScreen/StatusScreen").ScreenRect();
+        for (const char* field : {"UsernameInput", "Mobile_Number_Input", "Paytm_Number_Input"}) {
+            const engine::Rect r = p.Get(std::string("RegisterScreen/") + field).ScreenRect();
+            if (r.x < status.x + status.w && status.x < r.x + r.w && r.y < status.y + status.h &&
+                status.y < r.y + r.h) {
+                f.problems.push_back(std::string("the form's message covers ") + field);
+            }
+        }
+        Report("profile-error", f);
+    }
+    p.RunFor(3);
 
     // The game: three cells marked, the answer of the fourth question thrown and its cell lit.
     p.http.Answer(VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL, Room());
@@ -230,11 +248,12 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
     const auto cell = [&](int i) -> engine::Widget& {
         return p.Get("MainGamePanel/Ticket/Cell" + std::to_string(i));
     };
-    const auto throwOn = [&](int i, int number) {
+    // The last answer tells the time to the next question, so its countdown shows.
+    const auto throwOn = [&](int i, int number, const std::string& timing = "") {
         const std::string a = std::to_string(AnswerOn(cell(i)));
         Deliver("thrown_question",
                 R"({"q_id":"q)" + a + R"(","q_no":")" + std::to_string(number) + R"("})");
-        Deliver("thrown_answer", R"({"a_id":"a)" + a + R"(","a_no":")" + a + R"("})");
+        Deliver("thrown_answer", R"({"a_id":"a)" + a + R"(","a_no":")" + a + R"(")" + timing + "}");
         p.Frame();
     };
     int number = 0;
@@ -243,8 +262,9 @@ TEST_P(ScreensLook, EveryScreenOfAGameReadsAndPressesWell) {
         ASSERT_TRUE(cell(i).button->interactable);
         p.Press(cell(i));
     }
-    throwOn(4, ++number);
+    throwOn(4, ++number, R"(,"next_in_ms":"12000")");
     p.RunFor(1);
+    ASSERT_NE(p.Get("MainGamePanel/QuestionBox/NextEventText").text->text, "");
     {
         Findings f = Look("game");
         look::CheckPair(f, *shot, "marked and unmarked cells", cell(1), cell(3));
