@@ -71,6 +71,8 @@ function settingsFromEnv(env = process.env) {
     redisUrl: parseUrl('HOUSIE_REDIS_URL', get('HOUSIE_REDIS_URL', ''), ['redis:']),
     workers: parseCount('HOUSIE_WORKERS', get('HOUSIE_WORKERS', '1'), 1, 256),
     stampEvents: get('HOUSIE_STAMP_EVENTS', '0') === '1',
+    // The client's web build, served under /play/.
+    webDir: path.resolve(get('HOUSIE_WEB_DIR', path.join(DEVSERVER_DIR, '..', 'build', 'web', 'page'))),
   };
   if (s.workers > 1 && (!s.databaseUrl || !s.redisUrl)) {
     throw new Error('HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL: the processes share the data and the room');
