@@ -66,8 +66,12 @@ FAILURE_LINES = [
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--housie", required=True, help="the client executable")
+    p.add_argument("--housie", help="the client executable (required unless --check-only)")
     p.add_argument("--devserver", required=True, help="the devserver folder")
+    p.add_argument("--check-only", action="store_true",
+                   help="run no game: check the run already in --work (transcript.log, server.log, "
+                   "server-data/, client-data/prefs.json, screenshots/, client.out), as the "
+                   "browser test leaves it")
     p.add_argument("--language", default="en", choices=["en", "gu", "hi"],
                    help="language of the one quiz the server plays (default: en)")
     p.add_argument("--scale", default=os.environ.get("HOUSIE_E2E_TIME_SCALE", "0.1"),
@@ -77,8 +81,13 @@ def parse_args():
     p.add_argument("--font", help="with --language gu/hi: the room's font; the run fails when it "
                    "is missing or the answer on screen is drawn in the Latin fallback")
     args = p.parse_args()
+    if args.check_only != (args.housie is None):
+        p.error("give either --housie or --check-only (with --work)")
+    if args.check_only and not args.work:
+        p.error("--check-only needs --work")
     args.devserver = os.path.abspath(args.devserver)
-    args.housie = os.path.abspath(args.housie)
+    if args.housie:
+        args.housie = os.path.abspath(args.housie)
     return args
 
 
@@ -240,6 +249,14 @@ def check(args, work, client_rc, client_out):
     expect(boxes[-1:] == [f"{thrown}/{questions}"],
            f"the last question box shown was {boxes[-1:]}, the last question thrown {thrown} of {questions}")
     expect(boxes[:1] == [f"1/{questions}"], f"the first question box shown was {boxes[:1]}")
+    # Nothing the room threw was lost on the way (the browser test cuts the network mid-game).
+    for event, label, field in (("question", "#### QUESTION RECIEVED :", "q_no"),
+                                ("answer", "#### ANSWER RECIEVED :", "a_no")):
+        got = {str(r.get(field)) for r in replies(lines, label) if isinstance(r, dict)}
+        sent = {str(n) for (n,) in db.execute(
+            f"SELECT q_no FROM throws WHERE room_id = ? AND {event}_thrown_at IS NOT NULL",
+            (int(room["room_id"]),))}
+        expect(sent <= got, f"{event}s thrown but never received: {sorted(sent - got, key=int)}")
     claims = db.execute(
         "SELECT c.master_rule_id, c.points, r.rule_name FROM claims c JOIN rules r USING (master_rule_id)"
         " WHERE c.player_id = ? AND c.room_id = ? ORDER BY c.id",
@@ -271,8 +288,22 @@ def check(args, work, client_rc, client_out):
     return problems
 
 
+def check_only(args):
+    """Checks a run left in args.work by another driver (the browser test)."""
+    out_file = os.path.join(args.work, "client.out")
+    client_out = open(out_file, encoding="utf-8").read() if os.path.exists(out_file) else ""
+    problems = check(args, args.work, 0, client_out)
+    for p in problems:
+        print("FAILED:", p)
+    if not problems:
+        print("the transcript agrees with the server's log and database")
+    return 1 if problems else 0
+
+
 def main():
     args = parse_args()
+    if args.check_only:
+        return check_only(args)
     if args.font and not os.path.exists(args.font):
         print(f"FAILED: the font {args.font} is missing; tools/fonts/generate.py builds it")
         return 1
