@@ -33,6 +33,8 @@ const HELP = `usage: node tests/browser/play-game.mjs [options]
   --mobile NUMBER     the mobile number typed in (default: a random one)
   --timeout S         give up after S seconds (default: 400)
   --headed            show the browser (needs a display)
+  --server URL        play the page of this running server (make run-web) instead: one game,
+                      autoplayed from the first visit, no cut and no checks against the server
   -h, --help          this text`;
 
 function options() {
@@ -48,6 +50,7 @@ function options() {
       mobile: { type: 'string', default: `9${String(Math.floor(Math.random() * 1e9)).padStart(9, '0')}` },
       timeout: { type: 'string', default: '400' },
       headed: { type: 'boolean', default: false },
+      server: { type: 'string' },
       help: { type: 'boolean', short: 'h', default: false },
     },
   });
@@ -265,22 +268,54 @@ async function play(args, root, work) {
   return problems;
 }
 
+// One autoplayed game on the page of a server already running, for a person to look at:
+// the transcript, screenshots and the contact sheet in `work`.
+async function demo(args, work) {
+  const problems = [];
+  mkdirSync(join(work, 'screenshots'), { recursive: true });
+  const phone = await launchPhone({ chromiumPath: args.chromium, headless: !args.headed });
+  const page = phone.context.pages()[0] || (await phone.context.newPage());
+  const log = transcriber(page, Date.now());
+  const url = new URL(args.server);
+  url.searchParams.set('autoplay', '1');
+  url.searchParams.set('games', '1');
+  const screens = shootScreens(page, log, 0, join(work, 'screenshots'));
+  try {
+    await page.goto(url.href);
+    await log.waitFor('Autoplay: done after games: 1', { ms: Number(args.timeout) * 1000 });
+    await sleep(2500);
+  } catch (err) {
+    problems.push(`the game did not end: ${err.message}`);
+  } finally {
+    await screens.stop();
+    writeFileSync(join(work, 'transcript.log'), log.lines.map((l) => l.text).join('\n') + '\n');
+  }
+  const summary = summarise(log.lines.map((l) => l.text));
+  const sheet = join(work, 'screenshots', 'contact-sheet.png');
+  await contactSheet(phone.context, screens.shots, summary, sheet).catch((err) => problems.push(`no contact sheet: ${err.message}`));
+  await phone.close();
+  console.log(summary.lines.join('\n'));
+  if (existsSync(sheet)) console.log(`contact sheet: ${sheet}`);
+  for (const e of log.errors) problems.push(`console error: ${e.text}`);
+  return problems;
+}
+
 async function main() {
   const args = options();
   const root = repoRoot();
   args.page = resolve(args.page || join(root, 'build', 'web', 'page'));
-  if (!existsSync(join(args.page, 'index.html'))) {
+  if (!args.server && !existsSync(join(args.page, 'index.html'))) {
     console.log(`SKIPPED: no web page in ${args.page}: build it with cmake --preset web && cmake --build --preset web`);
     return SKIP;
   }
   const work = args.work ? resolve(args.work) : mkdtempSync(join(tmpdir(), 'housie-web-e2e-'));
-  if (args.work) rmSync(work, { recursive: true, force: true });
+  if (args.work && !args.server) rmSync(work, { recursive: true, force: true });
   mkdirSync(work, { recursive: true });
   const begun = Date.now();
-  const problems = await play(args, root, work);
+  const problems = args.server ? await demo(args, work) : await play(args, root, work);
   console.log(`whole run: ${((Date.now() - begun) / 1000).toFixed(1)} s; files in ${work}`);
   for (const p of problems) console.log(`FAILED: ${p}`);
-  if (!problems.length && !args.work) rmSync(work, { recursive: true, force: true });
+  if (!problems.length && !args.work && !args.server) rmSync(work, { recursive: true, force: true });
   return problems.length ? 1 : 0;
 }
 
