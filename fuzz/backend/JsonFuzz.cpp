@@ -63,13 +63,13 @@ void RequireValidText(const Value& v) {
 template <class R>
 void RoundTripRecord(std::string_view text) {
     auto first = housie::backend::FromJson<R>(text);
-    if (!first.ok() || !first->has_value()) {
+    if (!first.ok()) {
         return;
     }
-    const std::string written = housie::backend::ToJson(**first);
+    const std::string written = housie::backend::ToJson(*first);
     auto again = housie::backend::FromJson<R>(written);
-    Require(again.ok() && again->has_value());
-    Require(housie::backend::ToJson(**again) == written);
+    Require(again.ok());
+    Require(housie::backend::ToJson(*again) == written);
 }
 
 }  // namespace

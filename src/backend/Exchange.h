@@ -129,12 +129,13 @@ engine::Task<Reply<R>> Exchange(platform::IHttpClient& http, platform::ILog& log
         co_return reply;
     }
     auto parsed = FromJson<R>(text);
-    if (!parsed) {
+    if (parsed) {
+        reply.record = std::move(*parsed);
+    } else if (!parsed.emptyInput()) {
         detail::LogReadFailure(log, kind, parsed.error().message);
         reply.outcome = Outcome::NotJson;
         co_return reply;
     }
-    reply.record = std::move(*parsed);
     if (kind.order == Order::ParseLog) {
         log.Write(kind.responseLogPrefix, RedactCredentials(text));
     }

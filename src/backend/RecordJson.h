@@ -110,12 +110,13 @@ std::string ToJson(const T& record) {
     return platform::json::Write(detail::ToValue(record));
 }
 
-// Reads one record: no record (nullopt) for an empty text, an error for text that is not one
-// JSON object.
+// Reads one record: an error for text that is not one JSON object, and for an empty text an
+// error of kind Empty (emptyInput()), which callers tell apart: an empty text yields no record
+// at all, and is no unreadable one.
 template <Record T>
-platform::Result<std::optional<T>> FromJson(std::string_view text) {
+platform::Result<T> FromJson(std::string_view text) {
     if (text.empty()) {
-        return std::optional<T>();
+        return platform::Error{"empty text", platform::ErrorKind::Empty};
     }
     auto parsed = platform::json::Parse(text);
     if (!parsed) {
@@ -126,7 +127,7 @@ platform::Result<std::optional<T>> FromJson(std::string_view text) {
     }
     T record{};
     detail::FromValue(*parsed, record);
-    return std::optional<T>(std::move(record));
+    return record;
 }
 
 // The decimal integer of a text field: blanks around the digits and one leading sign are

@@ -192,7 +192,6 @@ class Scope {
     void Post(std::function<void()> work);
 
     std::size_t RunningTasks() const { return tasks_.size(); }
-    std::size_t PendingCalls() const { return calls_.size(); }
     std::uint64_t Id() const { return id_; }
 
     // Frame-loop phases; called by the scheduler.

@@ -4,6 +4,7 @@
 #include "backend/Exchanges.h"
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
+#include "game/RuleBoxChildren.h"
 
 namespace housie::game {
 
@@ -12,20 +13,6 @@ using engine::TextOf;
 using engine::Widget;
 
 namespace {
-
-// Children of a claim-board rule box, by position.
-enum BoxChild : std::size_t {
-    kRuleName = 0,
-    kRulePoints = 2,
-    kClaimButton = 3,
-    kLimitCaption = 4,
-    kLimitValue = 5,
-    kClaimsMade = 7,
-    kNames = 8,
-};
-// Children of a game-over rule box.
-constexpr std::size_t kGameOverRuleName = 0;
-constexpr std::size_t kGameOverNames = 1;
 
 constexpr const char* kUptoQuestions = "Upto questions";
 constexpr const char* kNumberOfWinners = "Number of winners";
@@ -58,12 +45,9 @@ void MainGameManager::HideClaimScreen() {
 engine::Task<> MainGameManager::GetClaimedRuleUserCo() {
     std::string url =
         backend::WithRoomId(backend::VESKA_HOUSIE_API::GET_CLAIMED_USER_LIST, Room().room_id);
-    ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
-        co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetClaimedRuleUser, std::move(url));
-    --exchangesInFlight_;
+        co_await RunExchange<GetClaimedUserListResponse>(backend::exchanges::GetClaimedRuleUser,
+                                                         std::move(url));
     if (!reply.record) {
         co_return;  // logged by the exchange; the board stays open and empty
     }
@@ -164,12 +148,9 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
 
 engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
     std::string url = backend::WithRoomId(backend::VESKA_HOUSIE_API::WINNER_LIST, Room().room_id);
-    ++exchangesInFlight_;
     backend::Reply<GetClaimedUserListResponse> reply =
-        co_await backend::Exchange<GetClaimedUserListResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetWinnerListGameOver, std::move(url));
-    --exchangesInFlight_;
+        co_await RunExchange<GetClaimedUserListResponse>(backend::exchanges::GetWinnerListGameOver,
+                                                         std::move(url));
     if (!reply.record) {
         co_return;
     }

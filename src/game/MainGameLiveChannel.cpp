@@ -36,13 +36,13 @@ std::string PayloadText(const std::string& raw) {
 template <class T>
 std::optional<T> ReadPayload(platform::ILog& log, std::string_view event, const std::string& text) {
     auto parsed = backend::FromJson<T>(text);
-    if (!parsed || !*parsed) {
+    if (!parsed) {
         std::string why(event);
-        why.append(": ").append(parsed ? "empty payload" : parsed.error().message);
+        why.append(": ").append(parsed.emptyInput() ? "empty payload" : parsed.error().message);
         log.Write("#### Event ignored, payload unreadable: ", why);
         return std::nullopt;
     }
-    return std::move(**parsed);
+    return std::move(*parsed);
 }
 
 bool HasArgument(platform::ILog& log, std::string_view event, const Argument& argument) {
@@ -205,7 +205,7 @@ void MainGameManager::OnThrownAnswer(const GetRoomDetailsResponseData& room,
     DoShowAnswer.store(true);
     // The check looks for the index as this answer left it.
     const int answerIndex = ThrownAnswerIndex.load();
-    scope_.Post([this, answerIndex] { CheckTicketFor(answerIndex); });
+    scope_.Post([this, answerIndex] { checkThrownAnswerFromTickets(answerIndex); });
 }
 
 void MainGameManager::OnOnline(const Argument& argument) {

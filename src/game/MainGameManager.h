@@ -91,8 +91,9 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SendUserDataToSocketServer();
 
     // ---- Marking and claims ------------------------------------------------------------------
-    // Enables the one answer cell holding ThrownAnswerIndex, if the ticket has it.
-    void checkThrownAnswerFromTickets();
+    // Enables the one answer cell holding `answerIndex` (ThrownAnswerIndex as the thrown answer
+    // left it), if the ticket has it.
+    void checkThrownAnswerFromTickets(int answerIndex);
     // Marks cell `ClickedButton` (0..19) and records the rules its patterns now support.
     void OnClickCorrectAnswer(int ClickedButton);
     // Claims rule `ClaimRuleID` (1..6): refused on the spot when the ticket does not support it.
@@ -193,6 +194,19 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SetLoadingText(std::string_view text) override;
     void HideLoadingLater(double seconds) override;
 
+    // One REST exchange on this scene's loading screen, counted in exchangesInFlight_ while it
+    // runs (while one is, the back key leaves the loading screen up).
+    template <class R>
+    engine::Task<backend::Reply<R>> RunExchange(const backend::ExchangeKind& kind, std::string url,
+                                                std::string body = {}) {
+        ++exchangesInFlight_;
+        backend::Reply<R> reply =
+            co_await backend::Exchange<R>(services_.http, services_.log, services_.prefs, *this,
+                                          kind, std::move(url), std::move(body));
+        --exchangesInFlight_;
+        co_return reply;
+    }
+
     // Frame loop steps.
     void BackKeyStep();
     void GameOverStep();
@@ -228,7 +242,6 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void SendJoinAgainAfterReconnect();
 
     // Marking helpers.
-    void CheckTicketFor(int answerIndex);
     int CountMarked(const std::vector<engine::Widget*>& cells) const;
     void RecordRule(int rule);
     void ShowClaimMessage(std::string_view text, engine::Color tint);

@@ -5,6 +5,7 @@
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::game {
 
@@ -23,11 +24,7 @@ constexpr int kFullHousieRule = 6;
 
 }  // namespace
 
-void MainGameManager::checkThrownAnswerFromTickets() {
-    CheckTicketFor(ThrownAnswerIndex.load());
-}
-
-void MainGameManager::CheckTicketFor(int answerIndex) {
+void MainGameManager::checkThrownAnswerFromTickets(int answerIndex) {
     services_.log.Write("### CHECKING");
     const std::size_t cells = std::min<std::size_t>(RandomAnswersList.size(), kTicketCells);
     for (std::size_t i = 0; i < cells; ++i) {
@@ -127,11 +124,8 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
 
 engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyjson) {
     std::string url = backend::VESKA_HOUSIE_API::GET_CLAIM_DATA;
-    ++exchangesInFlight_;
-    backend::Reply<ClaimResponse> reply = co_await backend::Exchange<ClaimResponse>(
-        services_.http, services_.log, services_.prefs, *this,
+    backend::Reply<ClaimResponse> reply = co_await RunExchange<ClaimResponse>(
         backend::exchanges::RequestClaimForSelectedRules, std::move(url), std::move(Bodyjson));
-    --exchangesInFlight_;
     if (reply.record) {
         claimResponseInstance = std::move(*reply.record);
     }
@@ -157,24 +151,27 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
             SetLoadingText("Server Error");
             HideLoadingLater(1.0);
             break;
-        default:
+        case backend::Outcome::ServerError:  // the exchange said "Server Error" itself
+        case backend::Outcome::Undecided:    // the loading screen stays as it is
+        case backend::Outcome::NoRecord:
+        case backend::Outcome::Logged:
             break;
     }
 }
 
 void MainGameManager::StoreGrantedPoints(const std::string& points) {
     platform::IPrefs& prefs = services_.prefs;
-    const std::string& key = shell::GameDataManager::UserKey;
-    auto stored = backend::FromJson<shell::CreateOrUpdateProfileResponse>(prefs.GetString(key));
-    if (!stored || !*stored) {
+    auto stored = shell::ReadStoredProfile(prefs);
+    if (!stored) {
         // Nothing sound to write the points into; the rest of the success still runs.
         services_.log.Write("#### Stored profile missing or unreadable; points not stored: ",
-                            stored ? "no profile" : stored.error().message);
+                            stored.error().message);
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**stored);
+    CreateOrUpdateProfileResponseInstance = std::move(*stored);
     CreateOrUpdateProfileResponseInstance.body.user_points = points;
-    prefs.SetString(key, backend::ToJson(CreateOrUpdateProfileResponseInstance));
+    prefs.SetString(shell::GameDataManager::UserKey,
+                    backend::ToJson(CreateOrUpdateProfileResponseInstance));
     prefs.Save();
 }
 

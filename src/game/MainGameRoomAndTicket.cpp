@@ -34,12 +34,8 @@ void MainGameManager::SetRandomTicket() {
 
 engine::Task<> MainGameManager::GetRoomDetailsCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_ROOM_DETAILS_URL;
-    ++exchangesInFlight_;
-    backend::Reply<GetRoomDetailsResponse> reply =
-        co_await backend::Exchange<GetRoomDetailsResponse>(
-            services_.http, services_.log, services_.prefs, *this,
-            backend::exchanges::GetRoomDetails, std::move(url));
-    --exchangesInFlight_;
+    backend::Reply<GetRoomDetailsResponse> reply = co_await RunExchange<GetRoomDetailsResponse>(
+        backend::exchanges::GetRoomDetails, std::move(url));
     if (reply.record) {
         if (socket) {
             // The live channel's handlers hold the room it was opened for.
@@ -68,7 +64,8 @@ engine::Task<> MainGameManager::GetRoomDetailsCo() {
         case backend::Outcome::ServerError:
             ShowServerDown();  // the exchange shows "Server Error" over it for a second
             break;
-        default:
+        case backend::Outcome::Undecided:
+        case backend::Outcome::Logged:
             break;  // an answer that decides nothing
     }
 }

@@ -3,6 +3,7 @@
 #include "backend/Exchanges.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -14,14 +15,13 @@ void MainMenuManager::UpdateMyDeviceToken() {
         !prefs.HasKey(GameDataManager::DEVICE_TOKEN_KEY)) {
         return;
     }
-    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
-        prefs.GetString(GameDataManager::UserKey));
-    if (!parsed || !*parsed) {
+    auto stored = shell::ReadStoredProfile(prefs);
+    if (!stored) {
         services_.log.Write("#### Stored profile unreadable, device token not sent: ",
-                            parsed ? "empty" : parsed.error().message);
+                            stored.error().message);
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    CreateOrUpdateProfileResponseInstance = std::move(*stored);
     DeviceToken_update_RequestInstance.user_id =
         CreateOrUpdateProfileResponseInstance.body.user_mobile;
     DeviceToken_update_RequestInstance.fcm_token =

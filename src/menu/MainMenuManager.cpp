@@ -45,10 +45,8 @@ void MainMenuManager::CheckVersion() {
 
 engine::Task<> MainMenuManager::GetVersionDetailsCo() {
     std::string url = VESKA_HOUSIE_API::VERSION_INFO;
-    const backend::Reply<Version_InfoResponse> reply =
-        co_await backend::Exchange<Version_InfoResponse>(
-            services_.http, services_.log, services_.prefs, screen_,
-            backend::exchanges::GetVersionDetails, std::move(url));
+    const backend::Reply<Version_InfoResponse> reply = co_await RunExchange<Version_InfoResponse>(
+        backend::exchanges::GetVersionDetails, std::move(url));
     // No answer, one that is not JSON, or a record with no version in it (an error page of
     // some other server) says nothing about our version: the player is told and may retry.
     if (reply.outcome != backend::Outcome::Granted || reply.record->version_code.empty()) {

@@ -132,6 +132,14 @@ class MainMenuManager final : public engine::SceneObject {
         MainMenuManager& menu_;
     };
 
+    // One REST exchange on the menu's loading screen.
+    template <class R>
+    engine::Task<backend::Reply<R>> RunExchange(const backend::ExchangeKind& kind, std::string url,
+                                                std::string body = {}) {
+        return backend::Exchange<R>(services_.http, services_.log, services_.prefs, screen_, kind,
+                                    std::move(url), std::move(body));
+    }
+
     void CheckVersion();
     engine::Task<> GetVersionDetailsCo();
     void ShowLoader();

@@ -7,6 +7,7 @@
 #include "engine/WidgetText.h"
 #include "menu/MainMenuManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/StoredProfile.h"
 
 namespace housie::menu {
 
@@ -34,17 +35,15 @@ void MainMenuManager::GetSavedProfileData() {
     if (!stored) {
         return;
     }
-    auto parsed = backend::FromJson<shell::CreateOrUpdateProfileResponse>(
-        services_.prefs.GetString(GameDataManager::UserKey));
-    if (!parsed || !*parsed) {
+    auto profile = shell::ReadStoredProfile(services_.prefs);
+    if (!profile) {
         // Nothing to look up: let the player register again rather than sit on an empty
         // main screen.
-        services_.log.Write("#### Stored profile unreadable: ",
-                            parsed ? "empty" : parsed.error().message);
+        services_.log.Write("#### Stored profile unreadable: ", profile.error().message);
         ShowRegisterScreen();
         return;
     }
-    CreateOrUpdateProfileResponseInstance = std::move(**parsed);
+    CreateOrUpdateProfileResponseInstance = std::move(*profile);
     const std::string& mobile = CreateOrUpdateProfileResponseInstance.body.user_mobile;
     if (!mobile.empty()) {
         Get_user_details_Request_Instance.user_mobile = mobile;
@@ -63,8 +62,7 @@ void MainMenuManager::ShowRegisterScreen() {
 engine::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     std::string url = VESKA_HOUSIE_API::GET_USER_DETAILS;
     backend::Reply<shell::CreateOrUpdateProfileResponse> reply =
-        co_await backend::Exchange<shell::CreateOrUpdateProfileResponse>(
-            services_.http, services_.log, services_.prefs, screen_,
+        co_await RunExchange<shell::CreateOrUpdateProfileResponse>(
             backend::exchanges::GetUserDetails, std::move(url), std::move(request_body));
     if (reply.outcome == Outcome::NotJson || reply.outcome == Outcome::NoRecord) {
         co_return;
@@ -163,9 +161,8 @@ std::string MainMenuManager::OneTimeCode() const {
 engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
     std::string url = VESKA_HOUSIE_API::CREATE_OR_UPDATE_PROFILE;
     backend::Reply<CreateOrUpdateProfileAnswer> reply =
-        co_await backend::Exchange<CreateOrUpdateProfileAnswer>(
-            services_.http, services_.log, services_.prefs, screen_,
-            backend::exchanges::CreateOrUpdateProfile, std::move(url), std::move(Bodyjson));
+        co_await RunExchange<CreateOrUpdateProfileAnswer>(backend::exchanges::CreateOrUpdateProfile,
+                                                          std::move(url), std::move(Bodyjson));
     if (reply.record) {
         CreateOrUpdateProfileResponseInstance = shell::CreateOrUpdateProfileResponse{
             reply.record->error, reply.record->message, reply.record->body};
@@ -198,8 +195,11 @@ engine::Task<> MainMenuManager::CreateOrUpdateProfileCo(std::string Bodyjson) {
             SetLoadingText("Server Error");
             HideLoadingScreenIn(1.0);
             break;
-        default:
-            break;  // "Server Error" is the exchange's; anything else leaves the loader up
+        case Outcome::ServerError:  // the exchange said "Server Error" itself
+        case Outcome::Undecided:    // the loader stays up
+        case Outcome::NoRecord:
+        case Outcome::Logged:
+            break;
     }
 }
 

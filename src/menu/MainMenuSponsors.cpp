@@ -43,10 +43,8 @@ void MainMenuManager::OnClickEnterHereButton() {
 
 engine::Task<> MainMenuManager::GetSponsersDataCo() {
     std::string url = backend::VESKA_HOUSIE_API::GET_SPONSER_DATA;
-    backend::Reply<GetSponserDataResponse> reply =
-        co_await backend::Exchange<GetSponserDataResponse>(
-            services_.http, services_.log, services_.prefs, screen_,
-            backend::exchanges::GetSponsersData, std::move(url));
+    backend::Reply<GetSponserDataResponse> reply = co_await RunExchange<GetSponserDataResponse>(
+        backend::exchanges::GetSponsersData, std::move(url));
     if (reply.outcome == Outcome::NotJson) {
         // Said as an empty answer is; the next press of the entry button asks again.
         SetLoadingText("Server Error");

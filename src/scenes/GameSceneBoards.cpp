@@ -33,7 +33,8 @@ Widget& NameList(Widget& box, Layout layout, TemplateLabel label, float textSize
 Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
     Widget& box = kit::Panel(board, "RuleBox" + std::to_string(rule), At(30, y, 1020, 250),
                              "rule_box", style::kWhite);
-    // The child order is what the board fills: 0 name, 2 points, 3 claim, 4/5 limit, 7 claims.
+    // The children in the order of game/RuleBoxChildren.h (ClaimBoxChild), which the board
+    // finds them by.
     kit::Label(box, "RuleName", At(20, 10, 560, 60),
                m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 40,
                style::kBrand, TextAlign::Left);
@@ -56,6 +57,7 @@ Widget& ClaimBox(Widget& board, int rule, float y, MainGameManager& m) {
 Widget& WinnerBox(Widget& screen, int rule, float y, MainGameManager& m) {
     Widget& box = kit::Panel(screen, "RuleBox" + std::to_string(rule), At(30, y, 1020, 215),
                              "rule_box", style::kWhite);
+    // The children in the order of game/RuleBoxChildren.h (GameOverBoxChild).
     kit::Label(box, "RuleName", At(20, 10, 980, 56),
                m.ClaimValidationInfoInstance[rule - 1].RuleName, style::kFontTitle, 38,
                style::kBrand, TextAlign::Left);

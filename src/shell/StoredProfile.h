@@ -6,6 +6,9 @@
 #include <string>
 
 #include "backend/RecordJson.h"
+#include "platform/Prefs.h"
+#include "platform/Result.h"
+#include "shell/GameDataManager.h"
 
 namespace housie::shell {
 
@@ -28,5 +31,17 @@ struct CreateOrUpdateProfileResponse {
     CreateOrUpdateProfileResponseData body;
     HOUSIE_RECORD(error, message, body)
 };
+
+// The one reader of the stored profile. None stored (no entry, or an empty one) is an error of
+// kind Empty; a stored text that is not a profile is the reading error.
+inline platform::Result<CreateOrUpdateProfileResponse> ReadStoredProfile(
+    const platform::IPrefs& prefs) {
+    auto stored =
+        backend::FromJson<CreateOrUpdateProfileResponse>(prefs.GetString(GameDataManager::UserKey));
+    if (stored.emptyInput()) {
+        return platform::Error{"no stored profile", platform::ErrorKind::Empty};
+    }
+    return stored;
+}
 
 }  // namespace housie::shell

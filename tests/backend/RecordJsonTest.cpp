@@ -70,17 +70,16 @@ TEST(RecordJsonTest, ReadingFollowsTheMappingRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         auto r = FromJson<Sample>(c.json);
-        ASSERT_EQ(r.ok(), c.ok);
-        if (!c.ok) {
+        ASSERT_EQ(r.ok(), c.record);
+        if (!c.record) {
+            // The empty text (ok: no failure, just no record) is told apart from bad text.
+            EXPECT_EQ(r.emptyInput(), c.ok);
             EXPECT_FALSE(r.error().message.empty());
             continue;
         }
-        ASSERT_EQ(r->has_value(), c.record);
-        if (c.record) {
-            EXPECT_EQ((*r)->error, c.error);
-            EXPECT_EQ((*r)->body.user_name, c.name);
-            EXPECT_EQ((*r)->list.size(), c.listSize);
-        }
+        EXPECT_EQ(r->error, c.error);
+        EXPECT_EQ(r->body.user_name, c.name);
+        EXPECT_EQ(r->list.size(), c.listSize);
     }
 }
 
@@ -92,8 +91,7 @@ TEST(RecordJsonTest, RoundTripsUnicodeAndNestedLists) {
     s.texts = {"", "1", "\xE0\xAB\xA7"};
     auto back = FromJson<Sample>(ToJson(s));
     ASSERT_TRUE(back.ok());
-    ASSERT_TRUE(back->has_value());
-    EXPECT_EQ(ToJson(**back), ToJson(s));
+    EXPECT_EQ(ToJson(*back), ToJson(s));
 }
 
 TEST(RecordJsonTest, DeepNestingIsAFailureNotACrash) {

@@ -298,8 +298,8 @@ TEST_F(FilePrefsTest, AProfileNameWithALoneSurrogateSurvivesARestart) {
     const std::string answer =
         R"({"error":"false","message":"","body":{"user_name":"Ra\udddd\ud800m","user_mobile":"9"}})";
     auto profile = backend::FromJson<shell::CreateOrUpdateProfileResponse>(answer);
-    ASSERT_TRUE(profile.ok() && profile->has_value());
-    const std::string stored = backend::ToJson(**profile);
+    ASSERT_TRUE(profile.ok());
+    const std::string stored = backend::ToJson(*profile);
     {
         FilePrefs prefs(dir_.string(), log_);
         prefs.SetString(shell::GameDataManager::UserKey, stored);
@@ -309,8 +309,8 @@ TEST_F(FilePrefsTest, AProfileNameWithALoneSurrogateSurvivesARestart) {
     EXPECT_TRUE(prefs.MovedAside().empty());
     EXPECT_EQ(prefs.GetString(shell::GameDataManager::UserKey), stored);
     auto back = backend::FromJson<shell::CreateOrUpdateProfileResponse>(stored);
-    ASSERT_TRUE(back.ok() && back->has_value());
-    EXPECT_EQ((*back)->body.user_name, "Ra\xEF\xBF\xBD\xEF\xBF\xBDm");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->body.user_name, "Ra\xEF\xBF\xBD\xEF\xBF\xBDm");
     EXPECT_TRUE(log_.Lines().empty());
 }
 

@@ -15,19 +15,9 @@ void FakeLog::Write(std::string_view label, std::string_view text) {
     lines_.push_back(std::move(line));
 }
 
-void FakeLog::Print(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    printed_.emplace_back(text);
-}
-
 std::vector<std::string> FakeLog::Lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
-}
-
-std::vector<std::string> FakeLog::Printed() const {
-    std::lock_guard lock(mutex_);
-    return printed_;
 }
 
 bool FakeLog::Has(std::string_view prefix) const {

@@ -13,10 +13,10 @@ class FakeLog final : public platform::ILog {
   public:
     explicit FakeLog(bool echo = false) : echo_(echo) {}
     void Write(std::string_view label, std::string_view text) override;
-    void Print(std::string_view text) override;
+    // Output meant for the person at the terminal: tests read the log lines instead.
+    void Print(std::string_view /*text*/) override {}
 
     std::vector<std::string> Lines() const;
-    std::vector<std::string> Printed() const;
     // True when some line starts with `prefix`.
     bool Has(std::string_view prefix) const;
     // Lines starting with `prefix`.
@@ -26,7 +26,6 @@ class FakeLog final : public platform::ILog {
     bool echo_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-    std::vector<std::string> printed_;
 };
 
 }  // namespace housie::fake

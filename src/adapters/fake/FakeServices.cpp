@@ -76,7 +76,6 @@ void MemoryPrefs::SetString(std::string_view key, std::string_view value) {
 
 bool MemoryPrefs::Save() {
     saved_ = entries_;
-    ++saves_;
     return true;
 }
 

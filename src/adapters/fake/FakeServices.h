@@ -88,14 +88,12 @@ class MemoryPrefs final : public platform::IPrefs {
     void SetString(std::string_view key, std::string_view value) override;
     bool Save() override;
 
-    int Saves() const { return saves_; }
     // Entries as of the last Save().
     const std::map<std::string, std::string, std::less<>>& Saved() const { return saved_; }
 
   private:
     std::map<std::string, std::string, std::less<>> entries_;
     std::map<std::string, std::string, std::less<>> saved_;
-    int saves_ = 0;
 };
 
 // Returns queued values first, then min (the lower bound) — or a seeded sequence.

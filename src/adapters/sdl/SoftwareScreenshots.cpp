@@ -191,11 +191,6 @@ void SoftwareScreenshots::Flush() {
     idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
 }
 
-std::string SoftwareScreenshots::LastPath() const {
-    const std::lock_guard lock(mutex_);
-    return lastPath_;
-}
-
 void SoftwareScreenshots::Work(std::promise<std::string>* started) {
     SoftwareTarget target(options_.width, options_.height);
     if (!target.Ok()) {
@@ -234,7 +229,6 @@ void SoftwareScreenshots::Work(std::promise<std::string>* started) {
             } else {
                 ++written_;
                 const std::lock_guard lock(mutex_);
-                lastPath_ = job.path;
                 if (!job.key.empty()) {
                     keyPaths_[job.key] = job.path;
                 }

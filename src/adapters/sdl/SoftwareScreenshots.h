@@ -58,7 +58,6 @@ class SoftwareScreenshots final : public engine::IRenderer {
     int Written() const { return written_.load(); }
     // Shots handed to the drawing thread so far.
     int Queued() const { return queued_; }
-    std::string LastPath() const;
     const std::string& Dir() const { return options_.dir; }
 
   private:
@@ -97,7 +96,6 @@ class SoftwareScreenshots final : public engine::IRenderer {
     bool busy_ = false;
     bool stop_ = false;
     bool droppedOnce_ = false;
-    std::string lastPath_;
     std::map<std::string, std::string> keyPaths_;
     std::thread worker_;
 };

@@ -20,7 +20,6 @@ class SoftwareTarget {
     const std::string& Error() const { return error_; }
 
     SDL_Renderer* Renderer() const { return renderer_.get(); }
-    SDL_Surface* Surface() const { return surface_.get(); }
     // The colour of the pixel at (x, y) of the last frame drawn.
     SDL_Color PixelAt(int x, int y) const;
     // Writes the last frame drawn to `path`; an error text when that failed.
