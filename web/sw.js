@@ -15,7 +15,9 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(BUILD.precache))
+      // The game server's port as last told, for a start without network; best effort, as
+      // a plain static server has no such file.
+      .then((cache) => cache.addAll(BUILD.precache).then(() => cache.add('config.json').catch(() => {})))
       .then(() => self.skipWaiting()),
   );
 });
