@@ -1,5 +1,9 @@
 # Third-party packages, all from Debian. Their headers are included as SYSTEM so that
 # -Werror applies to our code only.
+if(EMSCRIPTEN)
+    # The browser build: the same names, from libraries built for it.
+    include(HousieWeb)
+else()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
@@ -10,6 +14,9 @@ find_package(RapidJSON QUIET)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(HARFBUZZ QUIET IMPORTED_TARGET harfbuzz)
+# The in-process HTTP(S) server of the client tests.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
 
 if(NOT TARGET housie_rapidjson)
     add_library(housie_rapidjson INTERFACE)
