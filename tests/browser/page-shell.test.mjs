@@ -101,6 +101,9 @@ test('in a phone browser: splash first, sharp canvas, addresses, a second visit 
   // Once the worker holds the files, the page starts with no network at all.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   await page.evaluate(() => navigator.serviceWorker.ready);
+  // Without the browser's HTTP cache, which would serve the hashed files by itself.
+  const cdp = await phone.context.newCDPSession(page);
+  await cdp.send('Network.clearBrowserCache');
   await phone.context.setOffline(true);
   await page.goto(`${server.pageUrl}?autoplay=1`);
   const offline = await ran();
