@@ -27,7 +27,9 @@ class Engine::Builder final : public engine::SceneBuilder {
 };
 
 Engine::Engine(IClock& clock, platform::ILog& log)
-    : clock_(clock), log_(log), root_(std::make_unique<Widget>("root")) {
+    : clock_(clock),
+      log_(log),
+      root_(std::make_unique<Widget>("root", engine::Layout::Sized(engine::Size{}))) {
     time_.now = clock_.Now();
 }
 
@@ -47,6 +49,11 @@ void Engine::Shutdown() {
 
 void Engine::RegisterScene(std::string name, engine::SceneFactory factory) {
     factories_[std::move(name)] = std::move(factory);
+}
+
+void Engine::SetCanvas(engine::Size canvas) {
+    canvas_ = canvas;
+    root_->layout = engine::Layout::Sized(canvas);
 }
 
 void Engine::AddPoller(std::function<void()> poll) {
@@ -123,7 +130,17 @@ void Engine::ApplyInput(const FrameInput& input) {
     for (const InputEvent& event : input.events) {
         switch (event.kind) {
             case InputEvent::Kind::Press:
-                Press(event.x, event.y);
+                PointerDown(event.x, event.y);
+                PointerUp(event.x, event.y);
+                break;
+            case InputEvent::Kind::Down:
+                PointerDown(event.x, event.y);
+                break;
+            case InputEvent::Kind::Move:
+                PointerMove(event.x, event.y);
+                break;
+            case InputEvent::Kind::Up:
+                PointerUp(event.x, event.y);
                 break;
             case InputEvent::Kind::Text:
                 if (focused_ != nullptr && focused_->input && focused_->input->editable &&
@@ -193,34 +210,71 @@ Widget* ViewportAt(Widget& node, const engine::Rect& parentRect, float x, float 
 
 }  // namespace
 
-void Engine::Press(float x, float y) {
+// What a press at the point would act on: the first button, toggle or input at or above the
+// topmost widget there; null when that widget takes presses for nothing (a panel).
+Widget* Engine::PressableAt(float x, float y) {
     Widget* hit = TopmostAt(*root_, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, x, y);
-    focused_ = nullptr;
     for (Widget* w = hit; w != nullptr; w = w->Parent()) {
-        if (w->button) {
-            if (!w->button->interactable) {
-                w->button->refusedAt = time_.now;  // answered with a shake, nothing else
-            } else if (w->button->onClick) {
-                auto onClick = w->button->onClick;  // the handler may replace itself
-                onClick();
-            }
-            return;
-        }
-        if (w->toggle) {
-            w->toggle->on = !w->toggle->on;
-            if (w->toggle->onChanged) {
-                auto onChanged = w->toggle->onChanged;
-                onChanged(w->toggle->on);
-            }
-            return;
-        }
-        if (w->input) {
-            if (w->input->editable) {
-                focused_ = w;
-            }
-            return;
+        if (w->button || w->toggle || w->input) {
+            return w;
         }
     }
+    return nullptr;
+}
+
+void Engine::PointerDown(float x, float y) {
+    Release();
+    down_ = true;
+    held_ = PressableAt(x, y);
+    if (held_ != nullptr && held_->button && held_->button->interactable) {
+        held_->button->held = true;
+    }
+}
+
+void Engine::PointerMove(float x, float y) {
+    if (held_ != nullptr && !held_->ScreenRect().Contains(x, y)) {
+        // Slid off: the press is given up, nothing acts when the finger lifts.
+        Release();
+    }
+}
+
+void Engine::PointerUp(float x, float y) {
+    if (!down_) {
+        return;
+    }
+    Widget* w = held_;
+    Release();
+    if (w != nullptr && (!w->ActiveInHierarchy() || !w->ScreenRect().Contains(x, y))) {
+        return;  // hidden meanwhile, or lifted elsewhere
+    }
+    focused_ = nullptr;
+    if (w == nullptr) {
+        return;
+    }
+    if (w->button) {
+        if (!w->button->interactable) {
+            w->button->refusedAt = time_.now;  // answered with a shake, nothing else
+        } else if (w->button->onClick) {
+            auto onClick = w->button->onClick;  // the handler may replace itself
+            onClick();
+        }
+    } else if (w->toggle) {
+        w->toggle->on = !w->toggle->on;
+        if (w->toggle->onChanged) {
+            auto onChanged = w->toggle->onChanged;
+            onChanged(w->toggle->on);
+        }
+    } else if (w->input && w->input->editable) {
+        focused_ = w;
+    }
+}
+
+void Engine::Release() {
+    if (held_ != nullptr && held_->button) {
+        held_->button->held = false;
+    }
+    held_ = nullptr;
+    down_ = false;
 }
 
 void Engine::Scroll(float x, float y, float dy) {
@@ -274,6 +328,12 @@ void Engine::EndOfFrame() {
             break;
         }
     }
+    for (const Widget* w = held_; w != nullptr; w = w->Parent()) {
+        if (w->PendingDestroy()) {
+            held_ = nullptr;  // its widget goes now; the finger lifts on nothing
+            break;
+        }
+    }
     root_->SweepDestroyed();
     if (!pendingLoad_.empty()) {
         ReplaceScene(std::exchange(pendingLoad_, {}));
@@ -287,10 +347,12 @@ void Engine::ReplaceScene(const std::string& name) {
         return;
     }
     focused_ = nullptr;
+    held_ = nullptr;
+    down_ = false;
     while (!objects_.empty()) {
         objects_.pop_back();
     }
-    root_ = std::make_unique<Widget>(name);
+    root_ = std::make_unique<Widget>(name, engine::Layout::Sized(canvas_));
     activeName_ = name;
     Builder builder(*this);
     factory->second(builder);

@@ -36,6 +36,10 @@ class Engine final : public engine::IScenes, public engine::IScheduler {
     // Called once per frame before the tasks phase (HTTP transfers are polled here).
     void AddPoller(std::function<void()> poll);
     void SetRenderer(IRenderer* renderer) { renderer_ = renderer; }
+    // The canvas the scenes are laid out on, from the screen's shape (engine::CanvasFor);
+    // the reference canvas until set. Takes effect at once, for the scene on show too.
+    void SetCanvas(engine::Size canvas);
+    engine::Size Canvas() const { return canvas_; }
 
     // Loads the first scene at once.
     void Boot(std::string_view scene);
@@ -69,7 +73,12 @@ class Engine final : public engine::IScenes, public engine::IScheduler {
     };
 
     void ApplyInput(const FrameInput& input);
-    void Press(float x, float y);
+    engine::Widget* PressableAt(float x, float y);
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    // Lets go of what a finger holds down, without acting.
+    void Release();
     void Scroll(float x, float y, float dy);
     void RunDelayedCalls();
     void RunTasks();
@@ -93,6 +102,11 @@ class Engine final : public engine::IScenes, public engine::IScheduler {
     std::vector<std::unique_ptr<engine::SceneObject>> objects_;
     std::vector<std::unique_ptr<engine::SceneObject>> persistent_;
     engine::Widget* focused_ = nullptr;
+    engine::Size canvas_;
+    // The pressable widget a finger went down on and has not slid off (null: none, or
+    // nothing pressable under it); `down_` while the finger is down.
+    engine::Widget* held_ = nullptr;
+    bool down_ = false;
 
     std::vector<engine::Scope*> scopes_;
     std::uint64_t nextScopeId_ = 1;

@@ -39,7 +39,7 @@ std::string FrameInput::Typed() const {
 std::vector<Press> FrameInput::Presses() const {
     std::vector<Press> out;
     for (const InputEvent& e : events) {
-        if (e.kind == Kind::Press) {
+        if (e.kind == Kind::Press || e.kind == Kind::Down) {
             out.push_back({e.x, e.y});
         }
     }

@@ -13,6 +13,22 @@ Rect Layout::Resolve(const Rect& parent) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Size CanvasFor(float width, float height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const bool landscape = width > height;
+    const float across = landscape ? kCanvasHeight : kCanvasWidth;
+    const float down = landscape ? kCanvasWidth : kCanvasHeight;
+    // Fit the reference canvas in the screen, then grow it to the screen's shape.
+    const float scale = std::min(width / across, height / down);
+    Size size{width / scale, height / scale};
+    const float longest = kCanvasWidth * kLongestShape;
+    size.w = std::min(size.w, longest);
+    size.h = std::min(size.h, longest);
+    return size;
+}
+
 float RefusalShake(const ButtonPart& button, std::chrono::microseconds now) {
     if (!button.refusedAt || now < *button.refusedAt || now - *button.refusedAt >= kRefusalShake) {
         return 0;

@@ -26,9 +26,24 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-// Reference canvas of every scene: a portrait phone screen.
+// The reference canvas: a portrait phone screen 1080 units across, 3 units to the dp of a
+// phone 360 dp wide. Scenes are laid out on a canvas of the screen's own shape (CanvasFor).
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
+
+struct Size {
+    float w = kCanvasWidth;
+    float h = kCanvasHeight;
+    bool Landscape() const { return w > h; }
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The canvas for a screen of `width` x `height` (in any unit: only its shape counts): the
+// reference canvas, turned for a landscape screen, stretched along one side to the screen's
+// shape. Its shorter side is at least 1080 units, its longer at least 1920; shapes longer than
+// kLongestShape (past any phone) keep bars beside the canvas.
+inline constexpr float kLongestShape = 2.4F;
+Size CanvasFor(float width, float height);
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // y grows downwards
@@ -43,6 +58,8 @@ struct Layout {
     float left = 0, top = 0, right = 0, bottom = 0;
 
     static Layout Fill(float margin = 0) { return {0, 0, 1, 1, margin, margin, -margin, -margin}; }
+    // A box of `size` at the parent's top-left corner (the canvas of a scene's root).
+    static Layout Sized(Size size) { return {0, 0, 0, 0, 0, 0, size.w, size.h}; }
     // A box of w x h pixels centred on the point (fx, fy) given as fractions of the parent.
     static Layout Box(float fx, float fy, float w, float h) {
         return {fx, fy, fx, fy, -w / 2, -h / 2, w / 2, h / 2};
@@ -69,6 +86,12 @@ struct ImagePart {
 
 enum class TextAlign { Left, Center, Right };
 
+// What a label does with a text that does not fit its box.
+enum class TextFit {
+    Shrink,    // wraps, then is drawn smaller (down to its least size), then is cut at the bottom
+    Ellipsis,  // one line at its own size, its end replaced by an ellipsis (names in lists)
+};
+
 struct TextPart {
     std::string text;
     std::string font;
@@ -76,6 +99,10 @@ struct TextPart {
     float size = 40;
     TextAlign align = TextAlign::Center;
     bool enabled = true;  // a disabled label is not drawn
+    TextFit fit = TextFit::Shrink;
+    // The least size it shrinks to (canvas units); 0: 60% of `size`. A word too wide for the
+    // box at that size is broken over lines.
+    float minSize = 0;
 };
 
 // How a button that cannot be pressed is drawn: washed out (most grey, half see-through:
@@ -89,6 +116,11 @@ struct ButtonPart {
     OffLook offLook = OffLook::WashedOut;
     // When a press on it was refused because it cannot be pressed: it shakes briefly.
     std::optional<std::chrono::microseconds> refusedAt;
+    // A finger is down on it and has not slid off: drawn pressed.
+    bool held = false;
+    // Drawn around it while it can be pressed, so the one pressable button of a group that is
+    // off most of the time stands out by shape as well as colour.
+    std::optional<Color> ring;
 };
 
 // How long a refused button shakes.
@@ -160,7 +192,8 @@ class Widget {
     // nothing.
     void SweepDestroyed();
 
-    // The widget's rectangle on the canvas, from its root's rectangle.
+    // The widget's rectangle on the canvas, from its root's rectangle (a root's own layout
+    // resolves in the reference canvas).
     Rect ScreenRect() const;
     // The rectangle its children are laid out in, given its own: its own moved up by the
     // scroll offset of a viewport.

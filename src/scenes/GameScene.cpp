@@ -1,7 +1,8 @@
-// The game scene "MainGameScene", portrait 1080 x 1920, laid out top to bottom in drawing
-// order (later panels cover earlier ones): the game panel, the no-room panel, the top bar, the
-// claim board, the claim message, the game-over screen, the exit dialog and, on top of all,
-// the loading screen, whose full-screen picture blocks every press beneath it.
+// The game scene "MainGameScene", built in drawing order (later panels cover earlier ones): the
+// game panel, the no-room panel, the top bar, the claim board, the claim message, the game-over
+// screen, the exit dialog and, on top of all, the loading screen, whose full-screen picture
+// blocks every press beneath it. Where each widget stands on the screen on show is
+// scenes/GameLayout.cpp's.
 //
 // Assets the renderer provides:
 //
@@ -16,6 +17,7 @@
 // | picture | ticket_board                 | frame of the ticket                         |
 // | picture | ticket_cell                  | answer cell                                 |
 // | picture | ticket_cell_empty            | blank cell                                  |
+// | picture | ticket_stamp                 | the stamp on a marked cell                  |
 // | picture | button_claim                 | claim buttons                               |
 // | picture | panel_background             | no-room panel, claim board                  |
 // | picture | button_close                 | claim board's close button                  |
@@ -40,6 +42,7 @@
 
 #include "converter/IConverter.h"
 #include "game/MainGameManager.h"
+#include "scenes/GameLayout.h"
 #include "scenes/GameSceneParts.h"
 #include "scenes/Kit.h"
 
@@ -49,38 +52,39 @@ using engine::Layout;
 using engine::TextAlign;
 using engine::Widget;
 using game::MainGameManager;
-using kit::At;
+using kit::Arranged;
 
 namespace {
 
 constexpr engine::Color kCell = style::kWhite;
-// Light enough that the dark label stays readable once the marked cell is drawn dimmed.
-constexpr engine::Color kPicked = engine::Color::Hex(0x81C784);
+// Dark, so a marked cell stands out from the white ones even dimmed, under white text and a
+// gold stamp (its mark by shape).
+constexpr engine::Color kPicked = engine::Color::Hex(0x1B5E20);
+constexpr engine::Color kPickedInk = style::kWhite;
 
 void BuildTopBar(Widget& root, MainGameManager& m) {
-    Widget& bar = kit::Panel(root, "TopBar", At(0, 0, 1080, 150), "top_bar", style::kBrand);
-    kit::Button(bar, "MenuButton", At(24, 30, 200, 90), "button_menu", style::kGold, "Menu",
+    Widget& bar = kit::Panel(root, "TopBar", Arranged(), "top_bar", style::kBrand);
+    kit::Button(bar, "MenuButton", Arranged(), "button_menu", style::kGold, "Menu",
                 style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
-    kit::Label(bar, "Title", At(250, 30, 580, 90), "Housie Quiz", style::kFontTitle, 56,
-               style::kWhite);
-    Widget& online = kit::Panel(bar, "OnlineUserBox", At(850, 25, 206, 100), "online_box",
-                                style::kBrandDark, kit::Shown::No);
-    kit::Label(online, "Caption", At(0, 4, 206, 36), "Online", style::kFontBody, 28, style::kGold);
+    kit::Label(bar, "Title", Arranged(), "Housie Quiz", style::kFontTitle, Dp(19), style::kWhite);
+    Widget& online = kit::Panel(bar, "OnlineUserBox", Arranged(), "online_box", style::kBrandDark,
+                                kit::Shown::No);
+    kit::Label(online, "Caption", Arranged(), "Online", style::kFontBody, size::kText,
+               style::kGold);
     m.OnlineUserBox = &online;
-    m.OnlineUserText = &kit::Label(online, "OnlineUserText", At(0, 40, 206, 56), "0",
-                                   style::kFontTitle, 44, style::kWhite);
+    m.OnlineUserText = &kit::Label(online, "OnlineUserText", Arranged(), "0", style::kFontTitle,
+                                   size::kButton, style::kWhite);
 }
 
 void BuildQuestionBox(Widget& panel, MainGameManager& m) {
-    Widget& box =
-        kit::Panel(panel, "QuestionBox", At(40, 180, 1000, 500), "question_panel", style::kWhite);
-    m.QuestionBoxText = &kit::Label(box, "QuestionBoxText", At(24, 16, 260, 64), "0/0",
-                                    style::kFontTitle, 40, style::kBrand, TextAlign::Left);
-    m.Current_QuestionText = &kit::Label(box, "Current_QuestionText", At(30, 90, 940, 250), "",
-                                         m.EnglishFont.c_str(), 46, style::kInk);
-    m.Current_AnswerText = &kit::Label(box, "Current_AnswerText", At(30, 360, 940, 120), "",
-                                       m.EnglishFont.c_str(), 52, style::kGreen);
-    Widget& countdown = kit::Panel(box, "CountDownText", At(0, 80, 1000, 420), "countdown_panel",
+    Widget& box = kit::Panel(panel, "QuestionBox", Arranged(), "question_panel", style::kWhite);
+    m.QuestionBoxText = &kit::Label(box, "QuestionBoxText", Arranged(), "0/0", style::kFontTitle,
+                                    Dp(14), style::kBrand, TextAlign::Left);
+    m.Current_QuestionText = &kit::Label(box, "Current_QuestionText", Arranged(), "",
+                                         m.EnglishFont.c_str(), Dp(17), style::kInk);
+    m.Current_AnswerText = &kit::Label(box, "Current_AnswerText", Arranged(), "",
+                                       m.EnglishFont.c_str(), Dp(19), style::kGreen);
+    Widget& countdown = kit::Panel(box, "CountDownText", Arranged(), "countdown_panel",
                                    style::kWhite, kit::Shown::No);
     countdown.text = engine::TextPart{
         .text = "0", .font = style::kFontTitle, .color = style::kBrand, .size = 180};
@@ -89,19 +93,20 @@ void BuildQuestionBox(Widget& panel, MainGameManager& m) {
 
 // Five lines of four cells; cell i passes its own index to the marking.
 void BuildTicket(Widget& panel, MainGameManager& m) {
-    Widget& ticket =
-        kit::Panel(panel, "Ticket", At(40, 720, 1000, 910), "ticket_board", style::kBrandDark);
+    Widget& ticket = kit::Panel(panel, "Ticket", Arranged(), "ticket_board", style::kBrandDark);
     for (int i = 0; i < game::kTicketCells; ++i) {
-        const int column = i % 4;
-        const int line = i / 4;
-        const float x = static_cast<float>(column) * 250 + 5;
-        const float y = static_cast<float>(line) * 180 + 5;
-        Widget& cell = kit::Panel(ticket, "Cell" + std::to_string(i), At(x, y, 240, 170),
-                                  "ticket_cell", kCell);
-        // Cells are off but for the one thrown answer: dimmed only, so marks stay green.
+        Widget& cell =
+            kit::Panel(ticket, "Cell" + std::to_string(i), Arranged(), "ticket_cell", kCell);
+        // Cells are off but for the one thrown answer: dimmed only, so marks stay green; the
+        // one that can be pressed wears a gold ring.
         cell.button = engine::ButtonPart{.onClick = [&m, i] { m.OnClickCorrectAnswer(i); },
-                                         .offLook = engine::OffLook::Dimmed};
-        kit::Label(cell, "Label", Layout::Fill(10), "", m.EnglishFont.c_str(), 34, style::kInk);
+                                         .offLook = engine::OffLook::Dimmed,
+                                         .ring = style::kGold};
+        // A long word goes over two lines rather than below the least size of an answer.
+        Widget& label =
+            kit::Label(cell, "Label", Arranged(), "", m.EnglishFont.c_str(), Dp(17), style::kInk);
+        label.text->minSize = size::kCellText;
+        kit::Panel(cell, "Stamp", Arranged(), "ticket_stamp", style::kGold, kit::Shown::No);
         m.AnswerTicketArray[i] = &cell;
     }
     const auto cells = [&m](std::initializer_list<int> indices) {
@@ -126,51 +131,52 @@ void BuildGamePanel(Widget& root, MainGameManager& m) {
     m.MainGamePanel = &panel;
     BuildQuestionBox(panel, m);
     BuildTicket(panel, m);
-    kit::Button(panel, "ClaimButton", At(240, 1680, 600, 150), "button_claim", style::kGold,
-                "Claim Prize", style::kBrandDark, [&m] { m.ShowClaimScreen(); });
+    kit::Button(panel, "ClaimButton", Arranged(), "button_claim", style::kGold, "Claim Prize",
+                style::kBrandDark, [&m] { m.ShowClaimScreen(); });
 }
 
 void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
     Widget& panel = kit::Panel(root, "NoRoomPanel", Layout::Fill(), "panel_background",
                                style::kBrandDark, kit::Shown::No);
     m.NoRoomPanel = &panel;
-    m.NoRoomText = &kit::Label(panel, "NoRoomText", At(90, 700, 900, 300), "No game right now",
-                               style::kFontBody, 48, style::kWhite);
-    kit::Button(panel, "BackToMenuButton", At(290, 1100, 500, 140), "button_menu", style::kGold,
-                "Back to menu", style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
+    m.NoRoomText = &kit::Label(panel, "NoRoomText", Arranged(), "No game right now",
+                               style::kFontBody, size::kBody, style::kWhite);
+    kit::Button(panel, "BackToMenuButton", Arranged(), "button_menu", style::kGold, "Back to menu",
+                style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
 }
 
 // The claim message sits in the strip below the game's "Claim Prize" button and the claim
 // board's last rule box, so it never covers (or takes the presses of) a button.
 void BuildClaimMessage(Widget& root, MainGameManager& m) {
-    Widget& toast = root.Add("ClaimValidationScreen", At(40, 1836, 1000, 78));
+    Widget& toast = root.Add("ClaimValidationScreen", Arranged());
     toast.SetActive(false);
     kit::Panel(toast, "Background", Layout::Fill(), "toast", style::kRed);
     m.ClaimValidationScreen = &toast;
-    m.ClaimValidationText = &kit::Label(toast, "ClaimValidationText", Layout::Fill(8), "",
-                                        style::kFontBody, 38, style::kWhite);
+    m.ClaimValidationText = &kit::Label(toast, "ClaimValidationText", Layout::Fill(Dp(3)), "",
+                                        style::kFontBody, size::kBody, style::kWhite);
 }
 
 void BuildExitDialog(Widget& root, MainGameManager& m) {
     Widget& screen =
         kit::Panel(root, "ExitScreen", Layout::Fill(), "shade", style::kShade, kit::Shown::No);
-    Widget& dialog = kit::Panel(screen, "Dialog", At(140, 700, 800, 460), "dialog", style::kWhite);
-    kit::Label(dialog, "Message", At(40, 40, 720, 200), "Do you want to exit the game?",
-               style::kFontBody, 46, style::kInk);
-    kit::Button(dialog, "YesButton", At(60, 300, 300, 120), "button_yes", style::kGreen, "Yes",
-                style::kWhite, [&m] { m.OnClickExitYes(); });
-    kit::Button(dialog, "NoButton", At(440, 300, 300, 120), "button_no", style::kRed, "No",
-                style::kWhite, [&m] { m.OnClickExitNo(); });
+    Widget& dialog = kit::Panel(screen, "Dialog", Arranged(), "dialog", style::kWhite);
+    kit::Label(dialog, "Message", Arranged(), "Do you want to exit the game?", style::kFontBody,
+               size::kBody, style::kInk);
+    // Leaving is drawn as the way out (red); staying as the safe choice, in the colour of the
+    // game's own buttons.
+    kit::Button(dialog, "YesButton", Arranged(), "button_yes", style::kRed, "Yes", style::kWhite,
+                [&m] { m.OnClickExitYes(); });
+    kit::Button(dialog, "NoButton", Arranged(), "button_no", style::kGold, "No", style::kBrandDark,
+                [&m] { m.OnClickExitNo(); });
     m.ExitScreen = &screen;
 }
 
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
                                 engine::Color::Hex(0x2B1055, 0.92F));
-    kit::Panel(screen, "Spinner", At(440, 780, 200, 200), "loading_spinner", style::kGold)
-        .image->spin = true;
-    m.LoadingText = &kit::Label(screen, "LoadingText", At(90, 1030, 900, 100), "Loading...",
-                                style::kFontBody, 48, style::kWhite);
+    kit::Panel(screen, "Spinner", Arranged(), "loading_spinner", style::kGold).image->spin = true;
+    m.LoadingText = &kit::Label(screen, "LoadingText", Arranged(), "Loading...", style::kFontBody,
+                                size::kButton, style::kWhite);
     m.LoadingScreen = &screen;
 }
 
@@ -184,6 +190,23 @@ void SetSounds(platform::IAudio& audio, MainGameManager& m) {
     m.TypingSoundAudio = audio.CreateSource();
     m.TypingSoundAudio->SetClip(audio.LoadClip("typing_sound"));
 }
+
+// A cell the controller has marked (it gives the cell the marked colour) shows its stamp and
+// light text, so the mark is seen by shape as well as colour.
+class TicketMarks final : public engine::SceneObject {
+  public:
+    explicit TicketMarks(const MainGameManager& m) : m_(m) {}
+    void Update() override {
+        for (Widget* cell : m_.AnswerTicketArray) {
+            const bool marked = cell->image && cell->image->color == m_.PickedAnswerColor;
+            cell->Find("Stamp")->SetActive(marked);
+            cell->Child(0)->text->color = marked ? kPickedInk : style::kInk;
+        }
+    }
+
+  private:
+    const MainGameManager& m_;
+};
 
 }  // namespace
 
@@ -214,6 +237,8 @@ void BuildGameScene(engine::SceneBuilder& b, AppContext& app) {
     BuildExitDialog(root, m);
     BuildLoadingScreen(root, m);
     SetSounds(s.audio, m);
+    b.Add<TicketMarks>(m);
+    ArrangeOnEveryCanvas(b, [&root](const Screen& screen) { ArrangeGameScene(root, screen); });
 }
 
 }  // namespace housie::scenes

@@ -1,5 +1,6 @@
 #pragma once
-// The look shared by the scenes: colours and fonts.
+// The look shared by the scenes: colours and fonts. Text stands at least 4.5:1 against what it
+// is drawn on.
 
 #include "engine/Widget.h"
 
@@ -16,6 +17,8 @@ inline constexpr Color kShade = Color::Hex(0x000000, 0.6F);
 inline constexpr Color kGreen = Color::Hex(0x2E7D32);
 inline constexpr Color kRed = Color::Hex(0xC62828);
 inline constexpr Color kGrey = Color::Hex(0x9E9E9E);
+// Captions on white: grey, yet 6:1 against it.
+inline constexpr Color kMuted = Color::Hex(0x5F5F5F);
 
 // Latin text; the two Indic fonts come from the converter's font names.
 inline constexpr const char* kFontBody = "NotoSans-Regular";

@@ -107,5 +107,90 @@ TEST_F(InputOrderTest, AViewportScrollsWithinItsContentAndClipsPresses) {
     EXPECT_FLOAT_EQ(list.scroll->offset, 0);
 }
 
+// A button acts when the finger lifts on it, is drawn held meanwhile, and gives up the press
+// when the finger slides off it, even if it comes back.
+TEST_F(InputOrderTest, AButtonActsOnReleaseInsideAndNotAfterSlidingOff) {
+    Widget& button = p.Get("button");
+    const engine::Rect r = button.ScreenRect();
+    const engine::Press centre{r.x + r.w / 2, r.y + r.h / 2};
+    const engine::Press beside{r.x + r.w + 50, centre.y};
+
+    p.Pending().Down(centre);
+    p.Frame();
+    EXPECT_TRUE(button.button->held);
+    EXPECT_EQ(presses, 0);  // not on the way down
+    p.Pending().Move({centre.x + 10, centre.y});
+    p.Pending().Up({centre.x + 10, centre.y});
+    p.Frame();
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(button.button->held);
+
+    p.Pending().Down(centre);
+    p.Pending().Move(beside);
+    p.Frame();
+    EXPECT_FALSE(button.button->held);
+    p.Pending().Move(centre);
+    p.Pending().Up(centre);
+    p.Frame();
+    EXPECT_EQ(presses, 1);
+
+    // Down on the button, up beside it: nothing either.
+    p.Pending().Down(centre);
+    p.Pending().Up(beside);
+    p.Frame();
+    EXPECT_EQ(presses, 1);
+    // A tap is a down and an up at one point.
+    p.Press(button);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(InputOrderTest, AButtonHiddenOrTurnedOffUnderTheFingerDoesNotAct) {
+    Widget& button = p.Get("button");
+    const engine::Rect r = button.ScreenRect();
+    const engine::Press centre{r.x + r.w / 2, r.y + r.h / 2};
+    p.Pending().Down(centre);
+    p.Frame();
+    button.SetActive(false);
+    p.Pending().Up(centre);
+    p.Frame();
+    EXPECT_EQ(presses, 0);
+
+    // One that cannot be pressed is not drawn held, and shakes when the finger lifts on it.
+    button.SetActive(true);
+    button.button->interactable = false;
+    p.Pending().Down(centre);
+    p.Frame();
+    EXPECT_FALSE(button.button->held);
+    EXPECT_FALSE(button.button->refusedAt);
+    p.Pending().Up(centre);
+    p.Frame();
+    EXPECT_TRUE(button.button->refusedAt);
+    EXPECT_EQ(presses, 0);
+}
+
+// Fields take the focus when the finger lifts on them; typing goes where the focus was at that
+// point of the frame, and a press given up by sliding off leaves the focus where it was.
+TEST_F(InputOrderTest, AFieldTakesTheFocusOnReleaseAndAGivenUpPressKeepsIt) {
+    const engine::Rect name = p.Get("name").ScreenRect();
+    const engine::Rect mobile = p.Get("mobile").ScreenRect();
+    const engine::Press onName{name.x + 20, name.y + 20};
+    const engine::Press onMobile{mobile.x + 20, mobile.y + 20};
+    p.Press(p.Get("name"));
+    p.Pending().Down(onMobile);
+    p.QueueText("As");
+    p.Pending().Up(onMobile);
+    p.QueueText("9123");
+    p.Frame();
+    EXPECT_EQ(p.Get("name").input->text, "As");
+    EXPECT_EQ(p.Get("mobile").input->text, "9123");
+
+    p.Pending().Down(onName);
+    p.Pending().Move({onName.x, name.y + name.h + 300});
+    p.Pending().Up({onName.x, name.y + name.h + 300});
+    p.QueueText("4");
+    p.Frame();
+    EXPECT_EQ(p.Get("mobile").input->text, "91234");
+}
+
 }  // namespace
 }  // namespace housie

@@ -123,5 +123,42 @@ TEST(LayoutTest, AnchorsAndOffsetsResolveInTheParent) {
     EXPECT_FLOAT_EQ(inset.w, 980);
 }
 
+// The canvas takes the screen's shape: 1080 across a portrait phone, 1080 down a landscape
+// screen, the longer side grown to the shape; past 2.4 to 1 the shape is cut (bars).
+TEST(LayoutTest, TheCanvasTakesTheScreensShape) {
+    struct Case {
+        float w, h, canvasW, canvasH;
+    };
+    const Case cases[] = {
+        {360, 640, 1080, 1920},   {412, 915, 1080, 2398.54F}, {1080, 2520, 1080, 2520},
+        {1280, 800, 1920, 1200},  {960, 540, 1920, 1080},     {800, 1280, 1200, 1920},
+        {1000, 1000, 1920, 1920}, {300, 1000, 1080, 2592},    {0, 640, 1080, 1920},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const engine::Size canvas = engine::CanvasFor(c.w, c.h);
+        EXPECT_NEAR(canvas.w, c.canvasW, 0.01);
+        EXPECT_NEAR(canvas.h, c.canvasH, 0.01);
+    }
+}
+
+TEST_F(WidgetTest, TheRootFillsTheCanvasAndPressesFindWhatLiesThere) {
+    p.engine.SetCanvas({1920, 1080});
+    const engine::Rect root = p.Root().ScreenRect();
+    EXPECT_FLOAT_EQ(root.w, 1920);
+    EXPECT_FLOAT_EQ(root.h, 1080);
+    // The button sits at the middle of the landscape canvas now.
+    const engine::Rect button = p.Get("button").ScreenRect();
+    EXPECT_FLOAT_EQ(button.x + button.w / 2, 960);
+    EXPECT_FLOAT_EQ(button.y + button.h / 2, 540);
+    p.Pending().Tap({960, 540});
+    p.Frame();
+    EXPECT_EQ(clicks, 1);
+    // A scene loaded later is built on the same canvas.
+    p.engine.LoadScene("S");
+    p.Frame();
+    EXPECT_FLOAT_EQ(p.Root().ScreenRect().w, 1920);
+}
+
 }  // namespace
 }  // namespace housie

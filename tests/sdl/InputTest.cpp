@@ -121,7 +121,7 @@ TEST(InputTest, PumpReadsEveryQueuedEventInOrder) {
     for (const engine::InputEvent& e : input.events) {
         kinds.push_back(e.kind);
     }
-    EXPECT_EQ(kinds, (std::vector{Kind::Text, Kind::Press, Kind::Text, Kind::Back}));
+    EXPECT_EQ(kinds, (std::vector{Kind::Text, Kind::Down, Kind::Text, Kind::Back}));
     EXPECT_EQ(input.events[2].text, "\bc");
     engine::FrameInput next;
     PumpEvents({540, 960, 540, 960}, next);
@@ -149,11 +149,44 @@ TEST(InputTest, WheelAndDragScrollInCanvasPixels) {
     for (const SDL_Event& e : {wheel, drag, hover}) {
         ApplyEvent(e, space, input, frame);
     }
-    ASSERT_EQ(input.events.size(), 2U);
+    using Kind = engine::InputEvent::Kind;
+    ASSERT_EQ(input.events.size(), 3U);  // the drag moves the finger too
     EXPECT_FLOAT_EQ(input.events[0].dy, kWheelStep);
     EXPECT_FLOAT_EQ(input.events[0].x, 200);
     EXPECT_FLOAT_EQ(input.events[0].y, 400);
-    EXPECT_FLOAT_EQ(input.events[1].dy, 60);
+    EXPECT_EQ(input.events[1].kind, Kind::Move);
+    EXPECT_EQ(input.events[2].kind, Kind::Scroll);
+    EXPECT_FLOAT_EQ(input.events[2].dy, 60);
+}
+
+// The button or finger goes down only on the canvas, but moves and lifts anywhere, so a finger
+// that slides off the picture gives up its press.
+TEST(InputTest, FingersGoDownOnTheCanvasAndMoveAndLiftAnywhere) {
+    // A landscape canvas in a window of its shape, at one pixel to the point.
+    const PointerSpace space{960, 540, 960, 540, {1920, 1080}};
+    SDL_Event up = MouseDown(480, 270);
+    up.type = SDL_MOUSEBUTTONUP;
+    SDL_Event lifted = Finger(0.25F, 0.5F);
+    lifted.type = SDL_FINGERUP;
+    SDL_Event slid = Finger(1.5F, 0.5F);
+    slid.type = SDL_FINGERMOTION;
+    SDL_Event offDown = Finger(1.5F, 0.5F);
+    engine::FrameInput input;
+    FrameEvents frame;
+    for (const SDL_Event& e :
+         {MouseDown(480, 270), up, Finger(0.25F, 0.5F), slid, lifted, offDown}) {
+        ApplyEvent(e, space, input, frame);
+    }
+    using Kind = engine::InputEvent::Kind;
+    std::vector<Kind> kinds;
+    for (const engine::InputEvent& e : input.events) {
+        kinds.push_back(e.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector{Kind::Down, Kind::Up, Kind::Down, Kind::Move, Kind::Up}));
+    EXPECT_FLOAT_EQ(input.events[0].x, 960);
+    EXPECT_FLOAT_EQ(input.events[0].y, 540);
+    EXPECT_FLOAT_EQ(input.events[2].x, 480);
+    EXPECT_FLOAT_EQ(input.events[3].x, 2880);  // off the canvas
 }
 
 TEST(DeviceTest, OnlyWebStoreAndMailLinksMayBeOpened) {

@@ -55,7 +55,10 @@ TEST_F(PlatformTest, WindowTurnsEventsIntoPressesTheBackKeyAndQuitting) {
         click.button.button = SDL_BUTTON_LEFT;
         click.button.x = 270;
         click.button.y = 480;
+        SDL_Event release = click;
+        release.type = SDL_MOUSEBUTTONUP;
         Push(click);
+        Push(release);
         SDL_Event escape{};
         escape.type = SDL_KEYUP;
         escape.key.keysym.sym = SDLK_ESCAPE;
@@ -73,6 +76,7 @@ TEST_F(PlatformTest, WindowTurnsEventsIntoPressesTheBackKeyAndQuitting) {
         // A press after the back key waits for the next frame.
         Push(escape);
         Push(click);
+        Push(release);
         engine::FrameInput both;
         ASSERT_TRUE(sdl.PumpEvents(both));
         EXPECT_TRUE(sdl.Device().BackKeyReleased());

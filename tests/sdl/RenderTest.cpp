@@ -185,8 +185,8 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     on.button = engine::ButtonPart{.interactable = true};
     Draw();
     EXPECT_TRUE(Is(Pixel(400, 400), 255, 193, 7));
-    // Mostly grey, half see-through over the white paper: far from the enabled gold.
-    EXPECT_TRUE(Is(Pixel(100, 400), 229, 223, 204));
+    // A flat light grey whatever its colour: far from the enabled gold.
+    EXPECT_TRUE(Is(Pixel(100, 400), 217, 217, 217));
     // Dimmed only: the colour stays (85% of it, at 75% opacity over the paper).
     off.button->offLook = engine::OffLook::Dimmed;
     Draw();
@@ -198,10 +198,34 @@ TEST_F(RenderTest, ButtonThatCannotBePressedIsWashedOutAndShakesWhenPressed) {
     off.button->refusedAt = engine::Micros(1000000);
     Draw({.now = engine::Micros(1000000) + engine::kRefusalShake / 12});
     EXPECT_TRUE(Is(Pixel(4, 400), 255, 255, 255));
-    EXPECT_TRUE(Is(Pixel(205, 400), 128, 128, 128));
+    EXPECT_TRUE(Is(Pixel(205, 400), 217, 217, 217));
     Draw({.now = engine::Micros(1000000) + engine::kRefusalShake});
-    EXPECT_TRUE(Is(Pixel(4, 400), 128, 128, 128));
+    EXPECT_TRUE(Is(Pixel(4, 400), 217, 217, 217));
     EXPECT_TRUE(Is(Pixel(205, 400), 255, 255, 255));
+}
+
+// A finger on a button darkens it; a ring stands around a button while it can be pressed; the
+// text of a washed-out button is greyed with it.
+TEST_F(RenderTest, HeldButtonsAreDarkerRingsMarkPressableOnesAndOffTextIsGrey) {
+    Image(root, "Paper", At(0, 0, 1080, 1920), Color::Hex(0xFFFFFF));
+    Widget& held = Image(root, "Held", At(100, 100, 400, 200), Color::Hex(0xFFC107));
+    held.button = engine::ButtonPart{.held = true};
+    Widget& ringed = Image(root, "Ringed", At(100, 600, 400, 200), Color::Hex(0x000000));
+    ringed.button = engine::ButtonPart{.ring = Color::Hex(0x00FF00)};
+    Widget& off = Image(root, "Off", At(100, 1000, 800, 300), Color::Hex(0x6A1B9A));
+    off.button = engine::ButtonPart{.interactable = false, .ring = Color::Hex(0x00FF00)};
+    Widget& caption = off.Add("Caption", Layout::Fill());
+    caption.text = engine::TextPart{.text = "Claim", .color = Color::Hex(0xFFFFFF), .size = 120};
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    EXPECT_TRUE(Is(Pixel(150, 100), 199, 150, 5));  // 78% of the gold
+    EXPECT_TRUE(Is(Pixel(50, 250), 255, 255, 255));
+    EXPECT_TRUE(Is(Pixel(47, 350), 0, 255, 0));      // the ring, left of the button
+    EXPECT_TRUE(Is(Pixel(150, 296), 0, 255, 0));     // and above it
+    EXPECT_TRUE(Is(Pixel(47, 575), 255, 255, 255));  // none round the one that is off
+    ASSERT_EQ(report.labels.size(), 1u);
+    EXPECT_EQ(report.labels[0].color.r, 0x42);
 }
 
 TEST_F(RenderTest, ASpinnerTurnsOnceASecond) {
@@ -331,6 +355,48 @@ TEST_F(RenderTest, AWordWiderThanItsBoxIsDrawnSmallerRatherThanBroken) {
     EXPECT_LT(bottom - top, 24);  // one line of a 17-pixel font, not two
     EXPECT_EQ(Ink({0, 0, 49, 200}), 0);
     EXPECT_EQ(Ink({161, 0, 379, 200}), 0);
+}
+
+// A name too long for its row keeps its size and ends in an ellipsis, on one line.
+TEST_F(RenderTest, AnEllipsisLabelKeepsItsSizeAndCutsItsEnd) {
+    Widget& label = Label("Bhagyalakshmi Venkataraman Subramaniam", At(100, 100, 400, 80),
+                          engine::TextAlign::Left);
+    label.text->size = 40;
+    label.text->fit = engine::TextFit::Ellipsis;
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    ASSERT_EQ(report.labels.size(), 1u);
+    const LabelFit& fit = report.labels[0].fit;
+    EXPECT_EQ(fit.pixelSize, 20);  // 40 canvas pixels on a half-size surface: not shrunk
+    EXPECT_TRUE(fit.ellipsis);
+    EXPECT_GT(Ink({50, 50, 200, 40}), 0);
+    EXPECT_EQ(Ink({251, 0, 289, 960}), 0);  // nothing past the box's right edge
+    EXPECT_EQ(Ink({0, 91, 540, 100}), 0);   // one line only
+
+    label.text->text = "Asha";
+    tree->Draw(root, {.report = &report});
+    EXPECT_FALSE(report.labels[0].fit.ellipsis);
+    EXPECT_FALSE(report.labels[0].fit.cut);
+}
+
+// A label with a least size keeps it: a word too wide at that size goes over two lines with
+// a hyphen, and nothing of it is cut.
+TEST_F(RenderTest, AWordTooWideAtTheLeastSizeBreaksWithAHyphen) {
+    Widget& label = Label("Thermometer", At(100, 100, 240, 140));
+    label.text->size = 51;
+    label.text->minSize = 48;
+    DrawReport report;
+    tree = std::make_unique<TreeRenderer>(target.Renderer(), assets.Dir(), log);
+    tree->Draw(root, {.report = &report});
+    ASSERT_EQ(report.labels.size(), 1u);
+    const LabelFit& fit = report.labels[0].fit;
+    EXPECT_EQ(fit.pixelSize, 24);
+    EXPECT_FALSE(fit.cut);
+    EXPECT_GT(fit.ink.h, 50);  // two lines of a 24-pixel font
+    EXPECT_LE(fit.ink.h, 70);  // not three
+    EXPECT_EQ(Ink({0, 0, 49, 960}), 0);
+    EXPECT_EQ(Ink({171, 0, 369, 960}), 0);
 }
 
 TEST_F(RenderTest, MissingFontFallsBackToTheDefaultAndIsLoggedOnce) {

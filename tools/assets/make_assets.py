@@ -169,16 +169,40 @@ def button(w, h, radius, lip=10):
 
 
 def ticket_cell(w, h, radius, border, emblem=False):
+    """A ticket cell: white for an answer; dark with a lighter star for a blank, so the two
+    stand well apart (over 3:1) whatever their tint."""
     c = Canvas(w, h)
-    c.paint(flat(0.74), inside_rounded(0, 0, w, h, radius))
-    fill = 0.9 if emblem else 1.0
+    c.paint(flat(0.74 if not emblem else 0.5), inside_rounded(0, 0, w, h, radius))
+    fill = 0.3 if emblem else 1.0
     c.paint(vertical(fill, fill - 0.05, h), inside_rounded(border, border, w - border, h - border,
                                                          radius - border))
     if emblem:
         r = min(w, h) * 0.3
         star = star_distance(w / 2, h / 2, r, min(w, h) * 0.13)
-        c.paint(flat(0.72), lambda x, y: clamp(0.5 - star(x, y)),
+        c.paint(flat(0.62), lambda x, y: clamp(0.5 - star(x, y)),
                 (w / 2 - r, h / 2 - r, w / 2 + r, h / 2 + r))
+    return c
+
+
+def stroke_distance(x1, y1, x2, y2):
+    """Distance to the segment from (x1, y1) to (x2, y2)."""
+    dx, dy = x2 - x1, y2 - y1
+
+    def distance(x, y):
+        t = clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy))
+        return math.hypot(x - (x1 + t * dx), y - (y1 + t * dy))
+    return distance
+
+
+def stamp(size):
+    """The mark on a marked cell: a disc with a dark tick, so a mark is seen by its shape."""
+    c = Canvas(size, size)
+    mid = size / 2
+    c.paint(flat(1.0), inside_circle(mid, mid, size * 0.48))
+    half = size * 0.07
+    strokes = [stroke_distance(size * 0.27, size * 0.52, size * 0.43, size * 0.68),
+               stroke_distance(size * 0.43, size * 0.68, size * 0.74, size * 0.33)]
+    c.paint(flat(0.1), lambda x, y: clamp(half + 0.5 - min(d(x, y) for d in strokes)))
     return c
 
 
@@ -295,6 +319,7 @@ def pictures():
         "ticket_board": (panel(100, 100, 28, 6, 0.75), (32, 32, 32, 32)),
         "ticket_cell": (ticket_cell(64, 64, 18, 4), (22, 22, 22, 22)),
         "ticket_cell_empty": (ticket_cell(240, 170, 18, 4, emblem=True), None),
+        "ticket_stamp": (stamp(96), None),
         "checkbox": (checkbox(80, 14, 6), None),
         # buttons
         "button": (b(120, 120, 44), (48, 48, 48, 48)),

@@ -48,6 +48,9 @@ class FakePlatform {
     void QueueBack() { input_.Back(); }
     // Queues a scroll of `dy` canvas pixels over the centre of `widget`.
     void QueueScroll(const engine::Widget& widget, float dy);
+    // The input gathered for the next frame, for fingers that go down, move and lift at
+    // chosen points.
+    engine::FrameInput& Pending() { return input_; }
 
     engine::Widget& Root() { return engine.SceneRoot(); }
     const std::string& Scene() const { return engine.ActiveSceneName(); }

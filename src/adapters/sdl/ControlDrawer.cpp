@@ -27,9 +27,11 @@ int PixelSize(float canvasSize, const Viewport& viewport) {
 
 }  // namespace
 
-void ControlDrawer::DrawInput(const engine::InputPart& input, const engine::TextPart* style,
-                              const SDL_FRect& box, const Viewport& viewport, Focus focus,
-                              engine::Micros now) {
+std::pair<LabelFit, SDL_Color> ControlDrawer::DrawInput(const engine::InputPart& input,
+                                                        const engine::TextPart* style,
+                                                        const SDL_FRect& box,
+                                                        const Viewport& viewport, Focus focus,
+                                                        engine::Micros now) {
     const float size =
         style != nullptr ? style->size : std::min(kInputTextSize, box.h / viewport.scale * 0.45F);
     const engine::Color ink = style != nullptr ? style->color : kInk;
@@ -40,11 +42,15 @@ void ControlDrawer::DrawInput(const engine::InputPart& input, const engine::Text
 
     TextStyle look{font, PixelSize(size, viewport), ToSdl(ink), engine::TextAlign::Left};
     float end = inner.x;
+    LabelFit fit;
     if (!input.text.empty()) {
         end = text_.DrawLine(input.text, look, inner);
+        fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     } else if (!input.placeholder.empty()) {
-        look.color.a = static_cast<Uint8>(look.color.a / 2);
+        // Lighter than typed text, yet 4.5:1 against a white field.
+        look.color.a = static_cast<Uint8>(static_cast<float>(look.color.a) * 0.65F);
         text_.DrawLine(input.placeholder, look, inner);
+        fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     }
     if (focus == Focus::Focused && input.editable && (now / kBlinkHalfPeriod) % 2 == 0) {
         const float h = static_cast<float>(text_.LineHeight(font, look.pixelSize)) * 0.9F;
@@ -52,6 +58,7 @@ void ControlDrawer::DrawInput(const engine::InputPart& input, const engine::Text
         FillRect(renderer_, {std::min(end, inner.x + inner.w - w), box.y + (box.h - h) / 2, w, h},
                  ToSdl(ink));
     }
+    return {fit, look.color};
 }
 
 void ControlDrawer::DrawToggle(const engine::TogglePart& toggle, const SDL_FRect& box,

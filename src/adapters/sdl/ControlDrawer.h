@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "adapters/sdl/TextDrawer.h"
 #include "adapters/sdl/Viewport.h"
 #include "engine/Scheduler.h"
@@ -18,9 +20,12 @@ class ControlDrawer {
     ControlDrawer(SDL_Renderer* renderer, TextDrawer& text) : renderer_(renderer), text_(text) {}
 
     // `style` is the widget's own label, whose font, size and colour the input's text takes
-    // (null: the default look).
-    void DrawInput(const engine::InputPart& input, const engine::TextPart* style,
-                   const SDL_FRect& box, const Viewport& viewport, Focus focus, engine::Micros now);
+    // (null: the default look). Returns how its text or placeholder was drawn and in which
+    // colour.
+    std::pair<LabelFit, SDL_Color> DrawInput(const engine::InputPart& input,
+                                             const engine::TextPart* style, const SDL_FRect& box,
+                                             const Viewport& viewport, Focus focus,
+                                             engine::Micros now);
     void DrawToggle(const engine::TogglePart& toggle, const SDL_FRect& box,
                     const Viewport& viewport);
 

@@ -4,10 +4,15 @@ namespace housie::sdl {
 
 namespace {
 
-void AddPress(engine::FrameInput& input, engine::Press p) {
-    if (p.x >= 0 && p.y >= 0 && p.x < engine::kCanvasWidth && p.y < engine::kCanvasHeight) {
-        input.Tap(p);
+void AddDown(engine::FrameInput& input, const PointerSpace& space, engine::Press p) {
+    if (p.x >= 0 && p.y >= 0 && p.x < space.canvas.w && p.y < space.canvas.h) {
+        input.Down(p);
     }
+}
+
+// Mouse copies of touches: touches arrive as finger events too, and would press twice.
+bool FromTouch(Uint32 which) {
+    return which == SDL_TOUCH_MOUSEID;
 }
 
 }  // namespace
@@ -25,33 +30,48 @@ void ApplyEvent(const SDL_Event& event, const PointerSpace& space, engine::Frame
             frame.quit = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            // Touches arrive as finger events too; their mouse copies would press twice.
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                AddPress(input, space.FromWindow(static_cast<float>(event.button.x),
-                                                 static_cast<float>(event.button.y)));
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && !FromTouch(event.button.which)) {
+                const engine::Press at = space.FromWindow(static_cast<float>(event.button.x),
+                                                          static_cast<float>(event.button.y));
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    AddDown(input, space, at);
+                } else {
+                    input.Up(at);
+                }
             }
             break;
         case SDL_FINGERDOWN:
-            AddPress(input,
-                     space.FromWindow(event.tfinger.x * static_cast<float>(space.windowWidth),
-                                      event.tfinger.y * static_cast<float>(space.windowHeight)));
+        case SDL_FINGERUP: {
+            const engine::Press at =
+                space.FromWindow(event.tfinger.x * static_cast<float>(space.windowWidth),
+                                 event.tfinger.y * static_cast<float>(space.windowHeight));
+            if (event.type == SDL_FINGERDOWN) {
+                AddDown(input, space, at);
+            } else {
+                input.Up(at);
+            }
             break;
+        }
         case SDL_MOUSEMOTION:
-            // A drag with the left button down scrolls what lies under it.
-            if ((event.motion.state & SDL_BUTTON_LMASK) != 0 &&
-                event.motion.which != SDL_TOUCH_MOUSEID && event.motion.yrel != 0) {
+            // A drag with the left button down moves the finger and scrolls what lies under it.
+            if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && !FromTouch(event.motion.which)) {
                 const auto x = static_cast<float>(event.motion.x);
                 const auto y = static_cast<float>(event.motion.y);
                 const engine::Press to = space.FromWindow(x, y);
-                const engine::Press from =
-                    space.FromWindow(x, y - static_cast<float>(event.motion.yrel));
-                input.Scroll(to, from.y - to.y);
+                input.Move(to);
+                if (event.motion.yrel != 0) {
+                    const engine::Press from =
+                        space.FromWindow(x, y - static_cast<float>(event.motion.yrel));
+                    input.Scroll(to, from.y - to.y);
+                }
             }
             break;
         case SDL_FINGERMOTION: {
             const auto w = static_cast<float>(space.windowWidth);
             const auto h = static_cast<float>(space.windowHeight);
             const engine::Press to = space.FromWindow(event.tfinger.x * w, event.tfinger.y * h);
+            input.Move(to);
             const engine::Press from =
                 space.FromWindow(event.tfinger.x * w, (event.tfinger.y - event.tfinger.dy) * h);
             if (to.y != from.y) {

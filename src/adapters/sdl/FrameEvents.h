@@ -1,8 +1,8 @@
 #pragma once
-// Turns SDL's events into one frame's input, in the order they came: presses (mouse button or
-// finger) in canvas coordinates, typed text (backspace as '\b'), scrolling (the wheel, or a
-// drag with the button or finger down), the back key (escape released); and the window's close
-// button. Main thread.
+// Turns SDL's events into one frame's input, in the order they came: the left mouse button or
+// a finger going down, moving and lifting, in canvas coordinates; typed text (backspace as
+// '\b'); scrolling (the wheel, or a drag with the button or finger down); the back key (escape
+// released); and the window's close button. Main thread.
 
 #include <SDL.h>
 
@@ -18,8 +18,9 @@ struct PointerSpace {
     int windowHeight = 1;
     int outputWidth = 1;
     int outputHeight = 1;
+    engine::Size canvas;  // the scene's canvas
 
-    Viewport Canvas() const { return Viewport::Fit(outputWidth, outputHeight); }
+    Viewport Canvas() const { return Viewport::Fit(outputWidth, outputHeight, canvas); }
     // A point in window coordinates on the canvas.
     engine::Press FromWindow(float x, float y) const;
 };
@@ -31,7 +32,7 @@ struct FrameEvents {
 // Canvas pixels the content moves for one notch of the mouse wheel.
 inline constexpr float kWheelStep = 60;
 
-// Reads one event into `input`; presses off the canvas are dropped.
+// Reads one event into `input`; a finger put down off the canvas is dropped.
 void ApplyEvent(const SDL_Event& event, const PointerSpace& space, engine::FrameInput& input,
                 FrameEvents& frame);
 

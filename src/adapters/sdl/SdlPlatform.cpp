@@ -26,6 +26,10 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options, platform::ILog& log)
       device_(log, options.presentation == Presentation::Window ? UrlOpening::System
                                                                 : UrlOpening::LogOnly),
       pictures_(&log) {
+    if (options.window.width > 0 && options.window.height > 0) {
+        headlessCanvas_ = engine::CanvasFor(static_cast<float>(options.window.width),
+                                            static_cast<float>(options.window.height));
+    }
     if (!options.screenshotsDir.empty()) {
         screenshots_ = std::make_unique<SoftwareScreenshots>(
             ScreenshotOptions{.dir = options.screenshotsDir,
@@ -63,6 +67,7 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::Attach(engine::Engine& engine) {
     engine_ = &engine;
     engine.SetRenderer(this);
+    engine.SetCanvas(window_ ? window_->Screen() : headlessCanvas_);
 }
 
 const engine::Widget* SdlPlatform::Focused() const {
@@ -71,6 +76,12 @@ const engine::Widget* SdlPlatform::Focused() const {
 
 bool SdlPlatform::PumpEvents(engine::FrameInput& input) {
     input.Append(std::exchange(pending_, {}));
+    if (engine_ != nullptr) {
+        const engine::Size canvas = window_ ? window_->Screen() : headlessCanvas_;
+        if (!(canvas == engine_->Canvas())) {
+            engine_->SetCanvas(canvas);
+        }
+    }
     if (window_) {
         const FrameEvents events = sdl::PumpEvents(window_->Pointer(), input);
         closed_ = closed_ || events.quit;

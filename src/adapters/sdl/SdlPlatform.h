@@ -48,11 +48,13 @@ class SdlPlatform final : private engine::IRenderer {
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Makes this platform the engine's renderer; the engine must outlive neither this object
-    // nor its next frame.
+    // Makes this platform the engine's renderer and the source of its canvas; the engine must
+    // outlive neither this object nor its next frame.
     void Attach(engine::Engine& engine);
 
-    // Gathers the input of the next frame; false once the window was closed or Quit() called.
+    // Gathers the input of the next frame and gives the engine the canvas of the window's
+    // shape now (headless: of the window size asked for); false once the window was closed or
+    // Quit() called.
     bool PumpEvents(engine::FrameInput& input);
     bool QuitRequested() const { return closed_ || device_.QuitRequested(); }
 
@@ -86,7 +88,8 @@ class SdlPlatform final : private engine::IRenderer {
     sdlmedia::SdlPictureDecoder pictures_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SoftwareScreenshots> screenshots_;
-    const engine::Engine* engine_ = nullptr;
+    engine::Engine* engine_ = nullptr;
+    engine::Size headlessCanvas_;
     bool closed_ = false;
     engine::FrameInput pending_;  // events after a back-key release, for the next frame
 };

@@ -8,7 +8,7 @@ namespace housie::sdl {
 
 namespace {
 
-// Half the canvas, or what fits in nine tenths of the screen's height.
+// Half the reference canvas, or what fits in nine tenths of the screen's height.
 void DefaultSize(int& width, int& height) {
     height = static_cast<int>(engine::kCanvasHeight / 2);
     SDL_Rect usable;
@@ -73,7 +73,16 @@ int SdlWindow::WatchWindowEvents(void* self, SDL_Event* event) {
     return 1;
 }
 
+engine::Size SdlWindow::Screen() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    return engine::CanvasFor(static_cast<float>(width), static_cast<float>(height));
+}
+
 void SdlWindow::Render(const engine::Widget& root, const engine::FrameTime& time) {
+    const engine::Rect canvas = root.ScreenRect();
+    canvas_ = {canvas.w, canvas.h};
     const engine::Widget* focused = focused_ ? focused_() : nullptr;
     const std::uint64_t now = Fingerprint(root, focused, time.now);
     if (now == shown_ && !stale_) {
@@ -97,6 +106,7 @@ PointerSpace SdlWindow::Pointer() const {
     space.windowHeight = std::max(1, space.windowHeight);
     space.outputWidth = std::max(1, space.outputWidth);
     space.outputHeight = std::max(1, space.outputHeight);
+    space.canvas = canvas_;
     return space;
 }
 
@@ -141,18 +151,25 @@ void SdlWindow::InjectEvents(const engine::FrameInput& input) const {
     // Queued in the order they came, so the window's input reader sees them as the player's.
     for (const engine::InputEvent& event : input.events) {
         switch (event.kind) {
-            case engine::InputEvent::Kind::Press: {
+            case engine::InputEvent::Kind::Press:
+            case engine::InputEvent::Kind::Down:
+            case engine::InputEvent::Kind::Up: {
                 const SDL_FRect at = canvas.ToOutput({event.x, event.y, 0, 0});
                 const auto x = static_cast<Sint32>(at.x * static_cast<float>(space.windowWidth) /
                                                    static_cast<float>(space.outputWidth));
                 const auto y = static_cast<Sint32>(at.y * static_cast<float>(space.windowHeight) /
                                                    static_cast<float>(space.outputHeight));
                 for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                    const bool down = type == SDL_MOUSEBUTTONDOWN;
+                    if ((down && event.kind == engine::InputEvent::Kind::Up) ||
+                        (!down && event.kind == engine::InputEvent::Kind::Down)) {
+                        continue;
+                    }
                     SDL_Event e{};
                     e.button.type = type;
                     e.button.windowID = SDL_GetWindowID(window_.get());
                     e.button.button = SDL_BUTTON_LEFT;
-                    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
                     e.button.clicks = 1;
                     e.button.x = x;
                     e.button.y = y;
@@ -160,6 +177,7 @@ void SdlWindow::InjectEvents(const engine::FrameInput& input) const {
                 }
                 break;
             }
+            case engine::InputEvent::Kind::Move:
             case engine::InputEvent::Kind::Text: {
                 std::string_view typed = event.text;
                 while (!typed.empty()) {
@@ -179,7 +197,7 @@ void SdlWindow::InjectEvents(const engine::FrameInput& input) const {
                 PushKey(window_.get(), SDL_KEYUP, SDLK_ESCAPE);
                 break;
             case engine::InputEvent::Kind::Scroll:
-                break;  // the robot player never scrolls
+                break;  // the robot player never drags nor scrolls
         }
     }
 }

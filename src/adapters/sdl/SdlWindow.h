@@ -1,9 +1,9 @@
 #pragma once
-// The desktop window: a resizable window whose renderer draws the widget tree, with the
-// portrait canvas fitted inside it. A frame is drawn only when it would look different from
-// the last one shown (the tree, the caret's blink) or the window was resized, exposed or
-// restored; otherwise the window keeps showing the last one. Main thread; needs SDL's video
-// subsystem.
+// The desktop window: a resizable window whose renderer draws the widget tree, on a canvas of
+// the window's shape, at the renderer's own pixel size (sharp on high-density screens). A frame is
+// drawn only when it would look different from the last one shown (the tree, the caret's blink) or
+// the window was resized, exposed or restored; otherwise the window keeps showing the last one.
+// Main thread; needs SDL's video subsystem.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +43,8 @@ class SdlWindow final : public engine::IRenderer {
     long FramesDrawn() const { return drawn_; }
     // The window and its renderer's sizes now, for placing presses on the canvas.
     PointerSpace Pointer() const;
+    // The canvas for the window's shape now.
+    engine::Size Screen() const;
     // Queues `input` as the window system's own events (mouse clicks at the presses' places
     // in the window, the typing as text and backspace keys), which the next frame's event
     // pump reads like a player's: a robot player drives the window through its real input
@@ -59,6 +61,7 @@ class SdlWindow final : public engine::IRenderer {
     RendererPtr renderer_;
     std::unique_ptr<TreeRenderer> tree_;
     FocusSource focused_;
+    engine::Size canvas_;      // of the last frame drawn
     std::uint64_t shown_ = 0;  // fingerprint of the frame on show
     bool stale_ = true;
     long drawn_ = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -66,7 +68,7 @@ Widget& Label(Widget& parent, std::string name, engine::Rect at, std::string tex
     return label;
 }
 
-// The sheet as a widget tree on the 1080 x 1920 canvas: three key screens a row, two rows,
+// The sheet as a widget tree on the reference canvas: three key screens a row, two rows,
 // each with its name under it, the caption's lines below.
 std::unique_ptr<Widget> SheetTree(
     const std::vector<std::pair<std::string, engine::PicturePtr>>& tiles, const std::string& title,
@@ -192,17 +194,36 @@ void SoftwareScreenshots::Flush() {
 }
 
 void SoftwareScreenshots::Work(std::promise<std::string>* started) {
-    SoftwareTarget target(options_.width, options_.height);
-    if (!target.Ok()) {
-        started->set_value("no software renderer: " + target.Error());
+    auto target = std::make_unique<SoftwareTarget>(options_.width, options_.height);
+    if (!target->Ok()) {
+        started->set_value("no software renderer: " + target->Error());
         return;
     }
     std::unique_ptr<TreeRenderer> tree;
     {
         const std::lock_guard drawing(DrawingLock());
-        tree = std::make_unique<TreeRenderer>(target.Renderer(), assetsDir_, log_);
+        tree = std::make_unique<TreeRenderer>(target->Renderer(), assetsDir_, log_);
     }
     started->set_value("");
+    // A shot keeps the canvas's shape: its size follows the canvas at the scale of the
+    // reference canvas to the shots' size.
+    const auto fit = [&](const Widget& root) {
+        const engine::Rect canvas = root.ScreenRect();
+        const float scale = static_cast<float>(options_.width) / engine::kCanvasWidth;
+        const int w = std::max(1, static_cast<int>(std::lround(canvas.w * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(canvas.h * scale)));
+        if (w == target->Width() && h == target->Height()) {
+            return true;
+        }
+        auto resized = std::make_unique<SoftwareTarget>(w, h);
+        if (!resized->Ok()) {
+            return false;
+        }
+        const std::lock_guard drawing(DrawingLock());
+        tree = std::make_unique<TreeRenderer>(resized->Renderer(), assetsDir_, log_);
+        target = std::move(resized);
+        return true;
+    };
     while (true) {
         Job job;
         {
@@ -217,12 +238,15 @@ void SoftwareScreenshots::Work(std::promise<std::string>* started) {
         }
         if (job.special) {
             job.special();
+        } else if (!failed_.load() && !fit(*job.tree.root)) {
+            log_.Write("Screenshots: no surface for the canvas; no more screenshots");
+            failed_.store(true);
         } else if (!failed_.load()) {
             {
                 const std::lock_guard drawing(DrawingLock());
                 tree->Draw(*job.tree.root, {job.tree.focused, job.now});
             }
-            if (auto error = target.SavePng(job.path)) {
+            if (auto error = target->SavePng(job.path)) {
                 log_.Write("Screenshots: cannot write ",
                            job.path + ": " + *error + "; no more screenshots");
                 failed_.store(true);

@@ -20,6 +20,9 @@ class SoftwareTarget {
     const std::string& Error() const { return error_; }
 
     SDL_Renderer* Renderer() const { return renderer_.get(); }
+    // The surface's size in pixels (0 when it could not be made).
+    int Width() const { return surface_ ? surface_->w : 0; }
+    int Height() const { return surface_ ? surface_->h : 0; }
     // The colour of the pixel at (x, y) of the last frame drawn.
     SDL_Color PixelAt(int x, int y) const;
     // Writes the last frame drawn to `path`; an error text when that failed.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace housie::sdl {
 
@@ -14,6 +15,9 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr std::uint64_t kKeepFrames = 120;
 // The smallest a label is drawn to fit its box, as a share of its size.
 constexpr float kSmallestFit = 0.6F;
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+// Where SDL_ttf may break a line: after blanks and hyphens.
+constexpr const char* kBreaks = " \t\n-";
 
 int WrapAlign(engine::TextAlign align) {
     switch (align) {
@@ -33,17 +37,57 @@ int WidestWord(TTF_Font* font, const std::string& text) {
     int widest = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of(" \t\n", start);
+        const std::size_t end = text.find_first_of(kBreaks, start);
         const std::size_t stop = end == std::string::npos ? text.size() : end;
-        if (stop > start) {
+        // A hyphen stays on the line it ends.
+        const std::size_t length = stop - start + (stop < text.size() && text[stop] == '-' ? 1 : 0);
+        if (length > 0) {
             int w = 0;
-            if (TTF_SizeUTF8(font, text.substr(start, stop - start).c_str(), &w, nullptr) == 0) {
+            if (TTF_SizeUTF8(font, text.substr(start, length).c_str(), &w, nullptr) == 0) {
                 widest = std::max(widest, w);
             }
         }
         start = stop + 1;
     }
     return widest;
+}
+
+// `text` with a hyphen in each word wider than `width`, after the longest head that fits with
+// it: SDL_ttf breaks a line after a hyphen.
+std::string BreakWideWords(TTF_Font* font, const std::string& text, int width) {
+    const auto wide = [&](const std::string& s) {
+        int w = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &w, nullptr) != 0 || w > width;
+    };
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(kBreaks, start), text.size());
+        std::string word = text.substr(start, end - start);
+        while (wide(word)) {
+            // The longest head, cut between characters, that fits with its hyphen.
+            std::size_t cut = 0;
+            for (std::size_t i = 1; i < word.size(); ++i) {
+                if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) {
+                    if (wide(word.substr(0, i) + "-")) {
+                        break;
+                    }
+                    cut = i;
+                }
+            }
+            if (cut == 0) {
+                break;  // not even one character fits: left to be cut
+            }
+            out += word.substr(0, cut) + "-";
+            word.erase(0, cut);
+        }
+        out += word;
+        if (end < text.size()) {
+            out += text[end];
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 // `text` itself when it fits kMaxLabelBytes; else its head, cut at a character boundary, and
@@ -65,7 +109,7 @@ std::string_view Shown(std::string_view text, std::string& buffer) {
 TextDrawer::TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts) {}
 
-const TextDrawer::Rendered* TextDrawer::Store(Key key, SurfacePtr surface) {
+TextDrawer::Rendered* TextDrawer::Store(Key key, SurfacePtr surface) {
     ++layouts_;
     Rendered& r = cache_[std::move(key)];
     r = Rendered{nullptr, 0, 0, frame_};  // a failure is kept too, so it is not retried
@@ -89,35 +133,107 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
             style.pixelSize,
             width,
             height,
-            static_cast<int>(style.align)};
+            static_cast<int>(style.align),
+            style.minPixelSize};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    const std::string content(text);
-    const int smallest = std::max(
-        1, static_cast<int>(std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
+    std::string content(text);
+    const int smallest =
+        style.minPixelSize > 0
+            ? std::min(style.pixelSize, style.minPixelSize)
+            : std::max(1, static_cast<int>(
+                              std::ceil(static_cast<float>(style.pixelSize) * kSmallestFit)));
     SurfacePtr fitted;
+    int drawnSize = 0;
+    bool wordsFit = false;
     for (int size = cut ? smallest : style.pixelSize; size >= smallest;) {
         TTF_Font* font = fonts_.Get(style.font, size);
         if (font == nullptr) {
             return nullptr;
         }
         TTF_SetFontWrappedAlign(font, WrapAlign(style.align));
-        const bool wordsFit = WidestWord(font, content) <= width;
+        wordsFit = WidestWord(font, content) <= width;
+        if (!wordsFit && size == smallest && style.minPixelSize > 0) {
+            // Its least size is a floor: a word still too wide goes over two lines instead.
+            content = BreakWideWords(font, content, width);
+            wordsFit = WidestWord(font, content) <= width;
+        }
         if (wordsFit || size == smallest) {
             fitted.reset(TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), kWhite, width));
+            drawnSize = size;
             if (!fitted || (wordsFit && fitted->h <= height) || size == smallest) {
                 break;
             }
         }
         size = std::max(smallest, size * 9 / 10);
     }
-    return Store(std::move(key), std::move(fitted));
+    const bool tooBig = !fitted || !wordsFit || fitted->h > height || fitted->w > width;
+    Rendered* r = Store(std::move(key), std::move(fitted));
+    r->pixelSize = drawnSize;
+    r->cut = cut || tooBig;
+    r->ellipsis = cut;
+    return r;
+}
+
+const TextDrawer::Rendered* TextDrawer::Ellipsized(std::string_view text, const TextStyle& style,
+                                                   int width, int height) {
+    Key key{std::string(text),
+            std::string(style.font),
+            style.pixelSize,
+            width,
+            height,
+            static_cast<int>(style.align),
+            -1};  // never a least size: ellipsis labels have their own entries
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = fonts_.Get(style.font, style.pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    const auto wide = [&](const std::string& s) {
+        int w = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &w, nullptr) != 0 || w > width;
+    };
+    std::string line(text.substr(0, text.find('\n')));
+    bool shortened = line.size() != text.size() || text.size() > kMaxLabelBytes;
+    if (wide(line)) {
+        // The longest head (cut between characters) that fits with the ellipsis after it.
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
+                ends.push_back(i);
+            }
+        }
+        std::size_t lo = 0;
+        std::size_t hi = ends.size();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi + 1) / 2;
+            if (wide(line.substr(0, ends[mid - 1]) + kEllipsis)) {
+                hi = mid - 1;
+            } else {
+                lo = mid;
+            }
+        }
+        line = (lo > 0 ? line.substr(0, ends[lo - 1]) : std::string()) + kEllipsis;
+        shortened = true;
+    } else if (shortened) {
+        line += kEllipsis;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, line.c_str(), kWhite));
+    const bool tooBig = !surface || surface->h > height || surface->w > width;
+    Rendered* r = Store(std::move(key), std::move(surface));
+    r->pixelSize = style.pixelSize;
+    r->cut = shortened || tooBig;
+    r->ellipsis = shortened;
+    return r;
 }
 
 const TextDrawer::Rendered* TextDrawer::Line(std::string_view text, const TextStyle& style) {
-    Key key{std::string(text), std::string(style.font), style.pixelSize, -1, 0, 0};
+    Key key{std::string(text), std::string(style.font), style.pixelSize, -1, 0, 0, 0};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -127,7 +243,10 @@ const TextDrawer::Rendered* TextDrawer::Line(std::string_view text, const TextSt
         return nullptr;
     }
     const std::string content(text);
-    return Store(std::move(key), SurfacePtr(TTF_RenderUTF8_Blended(font, content.c_str(), kWhite)));
+    Rendered* r =
+        Store(std::move(key), SurfacePtr(TTF_RenderUTF8_Blended(font, content.c_str(), kWhite)));
+    r->pixelSize = style.pixelSize;
+    return r;
 }
 
 void TextDrawer::Blit(const Rendered& r, SDL_Color color, const SDL_Rect& source,
@@ -137,29 +256,41 @@ void TextDrawer::Blit(const Rendered& r, SDL_Color color, const SDL_Rect& source
     SDL_RenderCopyF(renderer_, r.texture.get(), &source, &dest);
 }
 
-void TextDrawer::DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box) {
+LabelFit TextDrawer::DrawLabel(std::string_view text, const TextStyle& style,
+                               const SDL_FRect& box) {
     const int width = static_cast<int>(std::lround(box.w));
     const int height = static_cast<int>(std::lround(box.h));
     if (text.empty() || style.pixelSize <= 0 || width <= 0 || height <= 0 || style.color.a == 0) {
-        return;
+        return {};
     }
-    std::string buffer;
-    const std::string_view shown = Shown(text, buffer);
-    const Rendered* r = Label(shown, style, width, height, shown.size() != text.size());
+    const Rendered* r = nullptr;
+    if (style.fit == engine::TextFit::Ellipsis) {
+        r = Ellipsized(text.substr(0, kMaxLabelBytes), style, width, height);
+    } else {
+        std::string buffer;
+        const std::string_view shown = Shown(text, buffer);
+        r = Label(shown, style, width, height, shown.size() != text.size());
+    }
     if (r == nullptr || !r->texture) {
-        return;
+        return {};
     }
+    const int shownWidth = std::min(r->width, width);
     const int shownHeight = std::min(r->height, height);
     float x = box.x;
     if (style.align == engine::TextAlign::Center) {
-        x += (box.w - static_cast<float>(r->width)) / 2;
+        x += (box.w - static_cast<float>(shownWidth)) / 2;
     } else if (style.align == engine::TextAlign::Right) {
-        x += box.w - static_cast<float>(r->width);
+        x += box.w - static_cast<float>(shownWidth);
     }
     const float y = box.y + (box.h - static_cast<float>(shownHeight)) / 2;
-    Blit(*r, style.color, {0, 0, r->width, shownHeight},
-         {std::round(x), std::round(y), static_cast<float>(r->width),
-          static_cast<float>(shownHeight)});
+    const SDL_FRect dest{std::round(x), std::round(y), static_cast<float>(shownWidth),
+                         static_cast<float>(shownHeight)};
+    Blit(*r, style.color, {0, 0, shownWidth, shownHeight}, dest);
+    return {.drawn = true,
+            .pixelSize = r->pixelSize,
+            .cut = r->cut,
+            .ellipsis = r->ellipsis,
+            .ink = dest};
 }
 
 float TextDrawer::DrawLine(std::string_view text, const TextStyle& style, const SDL_FRect& box) {

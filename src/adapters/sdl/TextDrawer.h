@@ -26,17 +26,31 @@ struct TextStyle {
     int pixelSize = 0;
     SDL_Color color{0, 0, 0, 255};
     engine::TextAlign align = engine::TextAlign::Center;
+    engine::TextFit fit = engine::TextFit::Shrink;
+    // The least size a shrinking label is drawn at; 0: 60% of its size. With a floor, a word
+    // too wide for the box at that size is broken over lines.
+    int minPixelSize = 0;
+};
+
+// How a label came out: what the screens' look checks read.
+struct LabelFit {
+    bool drawn = false;
+    int pixelSize = 0;      // the size it was drawn at: smaller than asked when shrunk to fit
+    bool cut = false;       // some of it lies beyond its box and was not drawn
+    bool ellipsis = false;  // its end was replaced by an ellipsis
+    SDL_FRect ink{};        // where the laid-out text landed
 };
 
 class TextDrawer {
   public:
     TextDrawer(SDL_Renderer* renderer, FontLibrary& fonts);
 
-    // Draws `text` wrapped to the width of `box` and centred on it vertically; a text too tall
-    // for the box, or with a word too wide for it, is drawn smaller (down to 60%), then cut at
-    // the box's bottom. Only the first kMaxLabelBytes of a text are laid out, followed by an
-    // ellipsis.
-    void DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
+    // Draws `text` centred on `box` vertically. Shrink: wrapped to the box's width; a text too
+    // tall for the box, or with a word too wide for it, is drawn smaller (down to its least
+    // size), then cut at the box's bottom. Ellipsis: its first line at its size, ending in an
+    // ellipsis where it is too wide. Only the first kMaxLabelBytes of a text are laid out, followed
+    // by an ellipsis.
+    LabelFit DrawLabel(std::string_view text, const TextStyle& style, const SDL_FRect& box);
     // Draws `text` on one line, left-aligned and centred vertically; a line wider than the box
     // shows its end. Returns the x where the line ends (where a caret goes).
     float DrawLine(std::string_view text, const TextStyle& style, const SDL_FRect& box);
@@ -55,16 +69,22 @@ class TextDrawer {
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
+        int pixelSize = 0;
+        bool cut = false;  // wider or taller than its box, or cut short with an ellipsis
+        bool ellipsis = false;
     };
-    // text, font, pixel size, wrap width (-1: one line), box height, alignment
-    using Key = std::tuple<std::string, std::string, int, int, int, int>;
+    // text, font, pixel size, wrap width (-1: one line), box height, alignment, least size
+    // (-1: an ellipsis label)
+    using Key = std::tuple<std::string, std::string, int, int, int, int, int>;
 
     // `cut`: the text was cut to kMaxLabelBytes, far more than a label is meant to hold, so it
     // is drawn at once at the smallest size instead of trying each size on the way down.
     const Rendered* Label(std::string_view text, const TextStyle& style, int width, int height,
                           bool cut);
+    const Rendered* Ellipsized(std::string_view text, const TextStyle& style, int width,
+                               int height);
     const Rendered* Line(std::string_view text, const TextStyle& style);
-    const Rendered* Store(Key key, SurfacePtr surface);
+    Rendered* Store(Key key, SurfacePtr surface);
     void Blit(const Rendered& r, SDL_Color color, const SDL_Rect& source, const SDL_FRect& dest);
 
     SDL_Renderer* renderer_;

@@ -75,6 +75,10 @@ void HashWidget(Hasher& h, const Widget& w, const Widget* focused, engine::Micro
     if (w.button) {
         h.Value(w.button->interactable ? 'B' : 'b');
         h.Value(w.button->offLook);
+        h.Value(w.button->held);
+        if (w.button->ring) {
+            h.Colour(*w.button->ring);
+        }
         h.Value(engine::RefusalShake(*w.button, now));
     }
     if (w.input) {
@@ -113,7 +117,9 @@ void CopyChildren(const Widget& from, Widget& to, const Widget* focused, TreeCop
         if (child.button) {
             copy.button = engine::ButtonPart{.interactable = child.button->interactable,
                                              .offLook = child.button->offLook,
-                                             .refusedAt = child.button->refusedAt};
+                                             .refusedAt = child.button->refusedAt,
+                                             .held = child.button->held,
+                                             .ring = child.button->ring};
         }
         copy.input = child.input;
         copy.scroll = child.scroll;

@@ -1,6 +1,7 @@
 #pragma once
-// The canvas (1080 x 1920) placed on an output of any size: scaled to fit, aspect kept,
-// centred with bars on the longer side.
+// A scene's canvas placed on an output of any size: scaled to fit, aspect kept, centred with
+// bars on the longer side when their shapes differ (the canvas follows the screen's shape, so
+// only beyond the longest shape a canvas takes).
 
 #include <SDL.h>
 
@@ -16,11 +17,11 @@ struct Viewport {
     float x = 0;  // output pixels left of the canvas
     float y = 0;  // output pixels above the canvas
 
-    static Viewport Fit(int outputWidth, int outputHeight) {
-        const float s = std::min(static_cast<float>(outputWidth) / engine::kCanvasWidth,
-                                 static_cast<float>(outputHeight) / engine::kCanvasHeight);
-        return {s, (static_cast<float>(outputWidth) - engine::kCanvasWidth * s) / 2,
-                (static_cast<float>(outputHeight) - engine::kCanvasHeight * s) / 2};
+    static Viewport Fit(int outputWidth, int outputHeight, engine::Size canvas = {}) {
+        const float s = std::min(static_cast<float>(outputWidth) / canvas.w,
+                                 static_cast<float>(outputHeight) / canvas.h);
+        return {s, (static_cast<float>(outputWidth) - canvas.w * s) / 2,
+                (static_cast<float>(outputHeight) - canvas.h * s) / 2};
     }
 
     SDL_FRect ToOutput(const engine::Rect& r) const {
