@@ -128,13 +128,17 @@ async function tap(page, fx, fy) {
   await page.touchscreen.tap(x, y);
 }
 
-// The registration form of the menu (src/scenes/MenuScene.cpp): name, mobile, terms, Go.
+// The registration form as src/scenes/MenuLayout.cpp lays it out on this phone's screen
+// (390 x 844 points; the native client draws the same with --window-size 390x844): the
+// centres of the name and mobile fields, the terms row and "Go", as shares of the screen.
+const FORM = { name: 0.231, mobile: 0.362, terms: 0.594, go: 0.7 };
+
 async function register(page, mobile) {
-  await typeInto(page, 0.27, PLAYER);
-  await typeInto(page, 0.4, mobile);
-  await tap(page, 0.5, 0.63);
+  await typeInto(page, FORM.name, PLAYER);
+  await typeInto(page, FORM.mobile, mobile);
+  await tap(page, 0.5, FORM.terms);
   await sleep(300);
-  await tap(page, 0.5, 0.75);
+  await tap(page, 0.5, FORM.go);
 }
 
 function oneLanguageContent(root, file) {
