@@ -260,6 +260,44 @@ TEST_P(InteropTest, SurvivesMalformedFrames) {
     EXPECT_EQ(server_->Count(NodeServer::Ev("connect")), 1);
 }
 
+// A server that renamed an event is diagnosed: each name without a handler is logged once.
+TEST_P(InteropTest, LogsEachEventWithoutAHandlerOnce) {
+    StartServer();
+    auto socket = Connect({"counter"});
+    ASSERT_TRUE(WaitConnected()) << log_.Dump();
+    for (int round = 0; round < 2; ++round) {
+        server_->Emit("bogus_event", "[]");
+        server_->Emit("thrown_questions", R"([{"q_id":"1"}])");
+        server_->Emit("THROWN_QUESTION", R"([{"q_id":"1"}])");
+        server_->Emit("counter", R"([{"count":"1"}])");
+    }
+    ASSERT_TRUE(inbox_.WaitForCount(2)) << log_.Dump();
+    for (const char* name : {"bogus_event", "thrown_questions", "THROWN_QUESTION"}) {
+        EXPECT_EQ(log_.Count("no handler for the event '" + std::string(name) + "'"), 1)
+            << log_.Dump();
+    }
+    EXPECT_EQ(log_.Count("no handler for the event 'counter'"), 0) << log_.Dump();
+}
+
+// RFC 6455: a text message that is not UTF-8 fails the connection with close code 1007; the
+// client then connects again.
+TEST_P(InteropTest, FailsTheWebSocketWith1007OnATextMessageThatIsNotUtf8) {
+    StartServer();
+    auto socket = Connect({"counter"});
+    ASSERT_TRUE(WaitConnected()) << log_.Dump();
+    server_->Command(R"({"cmd":"raw","hex":"34325b2265222c22ff225d"})");  // 42["e","\xFF"]
+    ASSERT_TRUE(server_->WaitFor([](const NodeServer::Line& line) {
+        return NodeServer::Ev("wsclose")(line) && line["code"].IsInt() &&
+               line["code"].GetInt() == 1007;
+    })) << log_.Dump();
+    ASSERT_TRUE(log_.WaitFor("a text message that is not UTF-8 (closed with code 1007)"))
+        << log_.Dump();
+    ASSERT_TRUE(WaitConnected(2)) << log_.Dump();
+    server_->Emit("counter", R"([{"count":"after"}])");
+    ASSERT_TRUE(inbox_.WaitForCount(1)) << log_.Dump();
+    EXPECT_EQ(inbox_.Events()[0].argument, R"({"count":"after"})");
+}
+
 TEST_P(InteropTest, DisconnectWithEventsInFlightStopsHandlersAtOnce) {
     StartServer();
     std::atomic<bool> returned{false};

@@ -94,6 +94,63 @@ TEST(WsFrameReaderTest, ABrokenStreamIsAnError) {
     }
 }
 
+TEST(WsFrameReaderTest, ATextMessageMustBeUtf8) {
+    struct Case {
+        std::string stream;
+        std::string result;  // the last message read, or "error:CODE"
+    };
+    const std::string gu = "\xE0\xAA\x97";  // one Gujarati letter, three bytes
+    const Case cases[] = {
+        {ServerFrame(0x81, "42[\"" + gu + "\"]"), "1:42[\"" + gu + "\"]"},
+        // Fragments may split a character; the message as a whole is what must be UTF-8.
+        {ServerFrame(0x01, "a\xE0") + ServerFrame(0x80, "\xAA\x97"), "1:a" + gu},
+        {ServerFrame(0x81, "42\xFF"), "error:1007"},
+        {ServerFrame(0x01, "a") + ServerFrame(0x80, "\xE0\xAA"), "error:1007"},
+        {ServerFrame(0x82, "\xFF\xFE"), "2:\xFF\xFE"},  // binary is not text
+        {ServerFrame(0x81, std::string(101, 'x')), "error:1009"},
+        {"\xc1\x01x"s, "error:1002"},
+    };
+    for (const auto& c : cases) {
+        WsFrameReader reader(100);
+        std::string_view view = c.stream;
+        WsMessage message;
+        std::string result;
+        for (;;) {
+            auto status = reader.Next(view, message);
+            if (status == WsFrameReader::Status::NeedMore) {
+                break;
+            }
+            if (status == WsFrameReader::Status::Error) {
+                result = "error:" + std::to_string(reader.closeCode());
+                break;
+            }
+            result = std::to_string(static_cast<int>(message.opcode)) + ":" +
+                     std::string(message.payload);
+        }
+        EXPECT_EQ(result, c.result) << ::testing::PrintToString(c.stream);
+    }
+}
+
+TEST(Utf8Test, WellFormedTextOnly) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xC2\xA9 \xE0\xA4\xB9 \xF0\x9F\x98\x80", true},  // 2, 3 and 4 bytes
+        {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", true},            // U+FFFF, U+10FFFF
+        {"\x80", false},                                   // a lone continuation byte
+        {"\xC0\xAF", false},                               // overlong '/'
+        {"\xE0\x80\xAF", false},                           // overlong, three bytes
+        {"\xED\xA0\x80", false},                           // a surrogate
+        {"\xF4\x90\x80\x80", false},                       // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xE0\xAA", false},  // cut short
+        {"\xE0\xAAx", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        EXPECT_EQ(IsUtf8(text), ok) << ::testing::PrintToString(text);
+    }
+}
+
 TEST(WsFrameWriterTest, MasksEachFrameWithItsKey) {
     std::string out;
     AppendWsFrame(out, WsOpcode::Text, "42", 0x01020304);

@@ -9,6 +9,11 @@ namespace housie::sdl {
 SdlPlatform::Session::Session(Presentation presentation, platform::ILog& log) {
     // The desktop may sleep until a scene asks otherwise (SDL would keep it awake).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef __EMSCRIPTEN__
+    // On a page SDL would listen for keys on the whole window and swallow those meant for the
+    // HTML input that takes text entry (adapters/web/TextOverlay.h).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     const Uint32 systems =
         presentation == Presentation::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0;
     ready = SDL_Init(systems) == 0;

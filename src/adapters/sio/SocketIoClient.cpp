@@ -2,12 +2,20 @@
 
 #include <openssl/crypto.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "adapters/sio/ClientCore.h"
+#include "adapters/sio/AsioLoop.h"
+#include "adapters/sio/BeastTransport.h"
+#include "adapters/sio/SocketCore.h"
 
 namespace housie::sio {
 
@@ -35,6 +43,82 @@ class ThreadCount {
 
 namespace {
 
+namespace net = boost::asio;
+
+std::string TrustSetup(net::ssl::context& tls, const platform::SocketOptions& options) {
+    boost::system::error_code ec;
+    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                        net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                        net::ssl::context::no_tlsv1_1,
+                    ec);
+    tls.set_default_verify_paths(ec);
+    if (ec) {
+        return "cannot load the system's certificates: " + ec.message();
+    }
+    if (!options.caFile.empty()) {
+        tls.load_verify_file(options.caFile, ec);
+        if (ec) {
+            return "cannot load certificate file " + options.caFile + ": " + ec.message();
+        }
+    }
+    return {};
+}
+
+// One socket's I/O: the io_context its thread runs, the TLS context, and the protocol core on
+// that loop over Beast's WebSocket. Kept alive by both the socket object and its I/O thread,
+// so that a thread that cannot be joined in time can finish on its own.
+class NativeSocket {
+  public:
+    NativeSocket(platform::ILog& log, const std::string& url,
+                 const platform::SocketOptions& options)
+        : loop_(io_),
+          core_(log, url, options, loop_,
+                [this](const ServerAddress& address, const platform::SocketOptions& chosen,
+                       TransportEvents& events) {
+                    return MakeBeastTransport(io_, tls_ ? &*tls_ : nullptr, address, chosen,
+                                              events);
+                }),
+          finished_(finishedPromise_.get_future().share()) {
+        const ServerAddress* address = core_.Address();
+        if (address == nullptr || !address->secure) {
+            return;
+        }
+        tls_.emplace(net::ssl::context::tls_client);
+        if (auto problem = TrustSetup(*tls_, options); !problem.empty()) {
+            core_.Log(problem);
+        }
+        if (!options.verifyCertificates) {
+            core_.Log("certificate verification is off for " + url);
+        }
+    }
+
+    SocketCore& Core() { return core_; }
+    // Set once Run has returned.
+    const std::shared_future<void>& Finished() const { return finished_; }
+
+    // Runs the socket until it has ended for good. On the I/O thread.
+    void Run() {
+        net::post(io_, [this] { core_.Start(); });
+        for (;;) {
+            try {
+                io_.run();
+                break;
+            } catch (const std::exception& e) {
+                core_.Log(std::string("internal error on the I/O thread: ") + e.what());
+            }
+        }
+        finishedPromise_.set_value();
+    }
+
+  private:
+    net::io_context io_;  // first: destroyed last, after everything it serves
+    AsioLoop loop_;
+    std::optional<net::ssl::context> tls_;
+    SocketCore core_;
+    std::promise<void> finishedPromise_;
+    std::shared_future<void> finished_;
+};
+
 // How long Disconnect waits for a running handler, and then for the I/O thread. On loopback a
 // clean close fits; a slow close handshake, a name lookup stuck in the system resolver or a
 // long handler do not, and the thread then finishes on its own, holding what it uses.
@@ -45,60 +129,60 @@ class SocketIoClient final : public platform::ISocket {
   public:
     SocketIoClient(platform::ILog& log, const std::string& url,
                    const platform::SocketOptions& options, std::shared_ptr<ThreadCount> threads)
-        : core_(std::make_shared<ClientCore>(log, url, options)),
-          thread_(Launch(core_, std::move(threads))),
+        : native_(std::make_shared<NativeSocket>(log, url, options)),
+          thread_(Launch(native_, std::move(threads))),
           ioThread_(thread_.get_id()) {}
 
     ~SocketIoClient() override {
         Disconnect();
         if (std::this_thread::get_id() == ioThread_) {
             thread_.detach();  // destroyed from one of its own handlers
-            core_->Release();
+            Core().Release();
         }
     }
 
     void On(std::string event, platform::EventHandler handler) override {
-        core_->On(std::move(event), std::move(handler));
+        Core().On(std::move(event), std::move(handler));
     }
 
     void OnReconnect(std::function<void(platform::Reconnection)> hook) override {
-        core_->OnReconnect(std::move(hook));
+        Core().OnReconnect(std::move(hook));
     }
 
-    void Emit(std::string_view event, std::string_view text) override { core_->Emit(event, text); }
+    void Emit(std::string_view event, std::string_view text) override { Core().Emit(event, text); }
 
     void Disconnect() override {
         if (std::this_thread::get_id() == ioThread_) {
             // From a handler: nothing more is dispatched, and the thread winds down by
             // itself once this handler returns.
-            core_->StopDispatch(true, {});
-            core_->RequestShutdown();
+            Core().StopDispatch(true, {});
+            Core().RequestShutdown();
             return;
         }
         std::lock_guard lock(disconnectMutex_);
         if (!thread_.joinable()) {
             return;
         }
-        core_->RequestShutdown();
-        if (!core_->StopDispatch(false, kHandlerWait)) {
-            core_->Log("a handler is still running; it finishes on the I/O thread");
+        Core().RequestShutdown();
+        if (!Core().StopDispatch(false, kHandlerWait)) {
+            Core().Log("a handler is still running; it finishes on the I/O thread");
         }
-        if (core_->finished().wait_for(kJoinWait) == std::future_status::ready) {
+        if (native_->Finished().wait_for(kJoinWait) == std::future_status::ready) {
             thread_.join();
         } else {
             thread_.detach();  // still closing; it ends by itself
         }
-        core_->Release();
+        Core().Release();
     }
 
   private:
     // The I/O thread, counted while it runs; it holds the core until it ends.
-    static std::thread Launch(std::shared_ptr<ClientCore> core,
+    static std::thread Launch(std::shared_ptr<NativeSocket> native,
                               std::shared_ptr<ThreadCount> threads) {
         threads->Started();
-        return std::thread([core = std::move(core), threads = std::move(threads)]() mutable {
-            core->Run();
-            core.reset();
+        return std::thread([native = std::move(native), threads = std::move(threads)]() mutable {
+            native->Run();
+            native.reset();
             // OpenSSL's per-thread state (the handshake hashes with it, TLS uses it) is freed
             // here rather than after the thread is counted as finished.
             OPENSSL_thread_stop();
@@ -106,7 +190,9 @@ class SocketIoClient final : public platform::ISocket {
         });
     }
 
-    std::shared_ptr<ClientCore> core_;
+    SocketCore& Core() { return native_->Core(); }
+
+    std::shared_ptr<NativeSocket> native_;
     std::thread thread_;
     const std::thread::id ioThread_;
     std::mutex disconnectMutex_;

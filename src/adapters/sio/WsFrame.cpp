@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 namespace housie::sio {
 namespace {
@@ -129,7 +130,8 @@ WsFrameReader::Status WsFrameReader::Next(std::string_view& data, WsMessage& mes
         }
         std::uint64_t total = h.length + (control ? 0 : fragments_.size());
         if (total > maxMessage_) {
-            return Fail("message larger than " + std::to_string(maxMessage_) + " bytes");
+            return Fail("message larger than " + std::to_string(maxMessage_) + " bytes",
+                        kWsCloseTooBig);
         }
         if (data.size() - h.headerSize < h.length) {
             return Status::NeedMore;
@@ -149,16 +151,14 @@ WsFrameReader::Status WsFrameReader::Next(std::string_view& data, WsMessage& mes
                 continue;
             }
             inFragments_ = false;
-            message = {fragmentOpcode_, fragments_};
-            return Status::Message;
+            return Deliver(fragmentOpcode_, fragments_, message);
         }
         if (inFragments_) {
             return Fail("new message inside a fragmented one");
         }
         if (h.fin) {
             fragments_.clear();
-            message = {h.opcode, payload};
-            return Status::Message;
+            return Deliver(h.opcode, payload, message);
         }
         inFragments_ = true;
         fragmentOpcode_ = h.opcode;
@@ -166,9 +166,63 @@ WsFrameReader::Status WsFrameReader::Next(std::string_view& data, WsMessage& mes
     }
 }
 
-WsFrameReader::Status WsFrameReader::Fail(std::string why) {
+WsFrameReader::Status WsFrameReader::Deliver(WsOpcode opcode, std::string_view payload,
+                                             WsMessage& message) {
+    if (opcode == WsOpcode::Text && !IsUtf8(payload)) {
+        return Fail("a text message that is not UTF-8", kWsCloseInvalidPayload);
+    }
+    message = {opcode, payload};
+    return Status::Message;
+}
+
+WsFrameReader::Status WsFrameReader::Fail(std::string why, std::uint16_t code) {
     error_ = std::move(why);
+    closeCode_ = code;
     return Status::Error;
+}
+
+bool IsUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time: most of an Engine.IO message is JSON punctuation.
+        std::uint64_t word = 0;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            p += 8;
+            continue;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;   // not overlong
+            high = c == 0xED ? 0x9F : 0xBF;  // not a surrogate
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;   // not overlong
+            high = c == 0xF4 ? 0x8F : 0xBF;  // not above U+10FFFF
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        p += length;
+    }
+    return true;
 }
 
 void AppendWsFrame(std::string& out, WsOpcode opcode, std::string_view payload,
@@ -195,6 +249,11 @@ void AppendWsFrame(std::string& out, WsOpcode opcode, std::string_view payload,
     for (std::size_t i = 0; i < size; ++i) {
         out[start + i] = static_cast<char>(out[start + i] ^ key[i & 3]);
     }
+}
+
+void AppendWsClose(std::string& out, std::uint16_t code, std::uint32_t mask) {
+    const char payload[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    AppendWsFrame(out, WsOpcode::Close, std::string_view(payload, 2), mask);
 }
 
 std::string WsAcceptFor(std::string_view key) {

@@ -12,8 +12,10 @@
 // per line on stdin:
 //   {"cmd":"emit","event":E,"args":[...],"nsp":"/"}   emit to every socket of nsp
 //   {"cmd":"raw","data":TEXT}                          send TEXT as a raw WebSocket frame
+//   {"cmd":"raw","hex":HEX}                            send the bytes HEX as a text frame, unchecked
 //   {"cmd":"mute"}                                     stop the heartbeat on current links
 //   {"cmd":"disconnect"}                               server-side disconnect of every socket
+// The close code a client's WebSocket ended with is printed as {"ev":"wsclose","code":N}.
 // Client events: "echo" is sent back with its arguments; "flood" {n, size, raw} makes the
 // server emit n events "e" and then "flood_done"; "sink" {n} makes it count the next n
 // events "s" and then emit "sink_done".
@@ -68,6 +70,10 @@ function attach(nsp) {
         print({ev: 'connect', id: socket.id, nsp, query: socket.handshake.query,
                auth: socket.handshake.auth, recovered: Boolean(socket.recovered)});
         socket.conn.on('heartbeat', () => print({ev: 'heartbeat', id: socket.id}));
+        const ws = socket.conn.transport && socket.conn.transport.socket;
+        if (ws && typeof ws.once === 'function') {
+            ws.once('close', (code) => print({ev: 'wsclose', id: socket.id, code}));
+        }
         socket.on('disconnect', (reason) => {
             sockets.delete(socket);
             print({ev: 'disconnect', id: socket.id, nsp, reason});
@@ -158,7 +164,12 @@ readline.createInterface({input: process.stdin}).on('line', (line) => {
             break;
         case 'raw':
             for (const socket of sockets) {
-                socket.conn.transport.socket.send(command.data);
+                const ws = socket.conn.transport.socket;
+                if (command.hex !== undefined) {
+                    ws.send(Buffer.from(command.hex, 'hex'), {binary: false});
+                } else {
+                    ws.send(command.data);
+                }
             }
             break;
         case 'mute':

@@ -1,6 +1,5 @@
-#include "adapters/sio/ClientCore.h"
+#include "adapters/sio/SocketCore.h"
 
-#include <boost/asio/post.hpp>
 #include <exception>
 #include <thread>
 
@@ -9,28 +8,7 @@
 namespace housie::sio {
 namespace {
 
-namespace net = boost::asio;
-
 constexpr std::string_view kLabel = "[socket.io] ";
-
-std::string TrustSetup(net::ssl::context& tls, const platform::SocketOptions& options) {
-    boost::system::error_code ec;
-    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                        net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
-                        net::ssl::context::no_tlsv1_1,
-                    ec);
-    tls.set_default_verify_paths(ec);
-    if (ec) {
-        return "cannot load the system's certificates: " + ec.message();
-    }
-    if (!options.caFile.empty()) {
-        tls.load_verify_file(options.caFile, ec);
-        if (ec) {
-            return "cannot load certificate file " + options.caFile + ": " + ec.message();
-        }
-    }
-    return {};
-}
 
 // Names what threw: an event's handler, or the reconnect hook for an empty name.
 std::string Describe(std::string_view event) {
@@ -40,48 +18,34 @@ std::string Describe(std::string_view event) {
 
 }  // namespace
 
-ClientCore::ClientCore(platform::ILog& log, std::string url, const platform::SocketOptions& options)
+SocketCore::SocketCore(platform::ILog& log, std::string url, const platform::SocketOptions& options,
+                       Loop& loop, TransportFactory transports)
     : log_(log),
       url_(std::move(url)),
       options_(options),
-      reconnectTimer_(io_),
+      loop_(loop),
+      transports_(std::move(transports)),
+      reconnectTimer_(loop.NewTimer()),
       backoff_(options.reconnectionDelaySeconds, options.reconnectionDelayMaxSeconds,
                options.randomizationFactor),
-      random_(std::random_device{}()),
-      finished_(finishedPromise_.get_future().share()) {
+      random_(std::random_device{}()) {
     auto parsed = ParseServerUrl(url_);
     if (!parsed) {
         Log("cannot connect to '" + url_ + "': " + parsed.error());
         return;
     }
     address_ = *parsed;
-    if (address_->secure) {
-        tls_.emplace(net::ssl::context::tls_client);
-        if (auto problem = TrustSetup(*tls_, options_); !problem.empty()) {
-            Log(problem);
-        }
-        if (!options_.verifyCertificates) {
-            Log("certificate verification is off for " + url_);
-        }
-    }
 }
 
-void ClientCore::Run() {
-    if (address_) {
+SocketCore::~SocketCore() = default;
+
+void SocketCore::Start() {
+    if (address_ && !stopping_) {
         StartSession();
     }
-    for (;;) {
-        try {
-            io_.run();
-            break;
-        } catch (const std::exception& e) {
-            Log(std::string("internal error on the I/O thread: ") + e.what());
-        }
-    }
-    finishedPromise_.set_value();
 }
 
-void ClientCore::On(std::string event, platform::EventHandler handler) {
+void SocketCore::On(std::string event, platform::EventHandler handler) {
     std::lock_guard lock(handlersMutex_);
     auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
     if (handler) {
@@ -93,7 +57,7 @@ void ClientCore::On(std::string event, platform::EventHandler handler) {
     handlersGeneration_.fetch_add(1, std::memory_order_release);
 }
 
-void ClientCore::OnReconnect(std::function<void(platform::Reconnection)> hook) {
+void SocketCore::OnReconnect(std::function<void(platform::Reconnection)> hook) {
     std::lock_guard lock(handlersMutex_);
     auto next = handlers_ ? std::make_shared<Handlers>(*handlers_) : std::make_shared<Handlers>();
     next->reconnect = std::move(hook);
@@ -101,17 +65,17 @@ void ClientCore::OnReconnect(std::function<void(platform::Reconnection)> hook) {
     handlersGeneration_.fetch_add(1, std::memory_order_release);
 }
 
-const Handlers& ClientCore::CurrentHandlers() {
+const Handlers& SocketCore::CurrentHandlers() {
     unsigned generation = handlersGeneration_.load(std::memory_order_acquire);
-    if (generation != ioGeneration_) {
+    if (generation != loopGeneration_) {
         std::lock_guard lock(handlersMutex_);
-        ioHandlers_ = handlers_;
-        ioGeneration_ = handlersGeneration_.load(std::memory_order_relaxed);
+        loopHandlers_ = handlers_;
+        loopGeneration_ = handlersGeneration_.load(std::memory_order_relaxed);
     }
-    return ioHandlers_ ? *ioHandlers_ : noHandlers_;
+    return loopHandlers_ ? *loopHandlers_ : noHandlers_;
 }
 
-void ClientCore::Emit(std::string_view event, std::string_view text) {
+void SocketCore::Emit(std::string_view event, std::string_view text) {
     if (stopping_ || !address_) {
         return;
     }
@@ -124,26 +88,26 @@ void ClientCore::Emit(std::string_view event, std::string_view text) {
         std::lock_guard lock(outboxMutex_);
         outbox_.push_back(std::move(*frame));
     }
-    if (io_.get_executor().running_in_this_thread()) {
+    if (loop_.InLoop()) {
         // From a handler: written at once, not after the rest of the frames just read.
-        if (auto session = session_) {
-            session->Pump();
+        if (session_) {
+            session_->Pump();
         }
         return;
     }
     if (!pumpPosted_.exchange(true)) {
-        net::post(io_, [this] {
+        loop_.Post([this] {
             pumpPosted_ = false;
-            if (auto session = session_) {
-                session->Pump();
+            if (session_) {
+                session_->Pump();
             }
         });
     }
 }
 
-bool ClientCore::StopDispatch(bool onIoThread, std::chrono::milliseconds wait) {
+bool SocketCore::StopDispatch(bool onLoop, std::chrono::milliseconds wait) {
     dispatching_.store(false);
-    if (onIoThread) {
+    if (onLoop) {
         return true;  // we are the only dispatcher, and maybe inside a handler
     }
     // Pairs with Invoke: either it sees dispatching_ cleared, or we see running_ set.
@@ -157,14 +121,14 @@ bool ClientCore::StopDispatch(bool onIoThread, std::chrono::milliseconds wait) {
     return true;
 }
 
-void ClientCore::RequestShutdown() {
+void SocketCore::RequestShutdown() {
     if (stopping_.exchange(true)) {
         return;
     }
-    net::post(io_, [this] { Shutdown(); });
+    loop_.Post([this] { Shutdown(); });
 }
 
-void ClientCore::Release() {
+void SocketCore::Release() {
     {
         std::lock_guard lock(handlersMutex_);
         handlers_.reset();
@@ -174,20 +138,33 @@ void ClientCore::Release() {
     logOpen_ = false;
 }
 
-void ClientCore::Shutdown() {
-    reconnectTimer_.cancel();
-    if (auto session = session_) {
-        session->Close();
+void SocketCore::Shutdown() {
+    reconnectTimer_->Cancel();
+    if (session_) {
+        session_->Close();  // its end finishes the socket
+    } else {
+        Finish();
     }
 }
 
-void ClientCore::StartSession() {
+void SocketCore::Finish() {
+    if (finishedRun_) {
+        return;
+    }
+    finishedRun_ = true;
+    if (finished_) {
+        loop_.Post(std::move(finished_));
+    }
+}
+
+void SocketCore::StartSession() {
     Log("connecting to " + url_);
-    session_ = MakeSession(io_, tls_ ? &*tls_ : nullptr, *address_, options_, *this, recovery_);
+    session_ =
+        std::make_shared<Connection>(loop_, transports_, *address_, options_, *this, recovery_);
     session_->Start();
 }
 
-void ClientCore::SessionConnected(bool recovered) {
+void SocketCore::SessionConnected(bool recovered) {
     backoff_.Reset();
     if (!everConnected_) {
         everConnected_ = true;
@@ -203,14 +180,14 @@ void ClientCore::SessionConnected(bool recovered) {
     }
 }
 
-void ClientCore::SessionEvent(std::string_view name, std::optional<std::string_view> argument) {
+void SocketCore::SessionEvent(std::string_view name, std::optional<std::string_view> argument) {
     if (!dispatching_.load(std::memory_order_relaxed)) {
         return;
     }
     const auto& events = CurrentHandlers().events;
     auto it = events.find(name);
     if (it == events.end()) {
-        return;
+        return Unhandled(name);
     }
     const platform::EventHandler& handler = it->second;
     if (!argument) {
@@ -224,8 +201,23 @@ void ClientCore::SessionEvent(std::string_view name, std::optional<std::string_v
     Invoke([&] { handler(argument_); }, name);
 }
 
+// A server that renamed an event, or one the client never learnt, shows in the log once per
+// name instead of passing in silence.
+void SocketCore::Unhandled(std::string_view name) {
+    if (unhandledLogged_.size() >= kMaxUnhandledNamesLogged ||
+        unhandledLogged_.find(name) != unhandledLogged_.end()) {
+        return;
+    }
+    unhandledLogged_.emplace(name);
+    std::string line = "no handler for the event '" + std::string(name) + "'";
+    line += unhandledLogged_.size() == kMaxUnhandledNamesLogged
+                ? " (further events without a handler are not logged)"
+                : " (further ones of this name are not logged)";
+    Log(line);
+}
+
 template <class Call>
-void ClientCore::Invoke(const Call& call, std::string_view event) {
+void SocketCore::Invoke(const Call& call, std::string_view event) {
     running_.store(true);
     if (!dispatching_.load()) {
         running_.store(false);
@@ -241,11 +233,12 @@ void ClientCore::Invoke(const Call& call, std::string_view event) {
     running_.store(false, std::memory_order_release);
 }
 
-void ClientCore::SessionEnded(LinkEnd end, const std::string& reason) {
-    session_.reset();
+void SocketCore::SessionEnded(LinkEnd end, const std::string& reason) {
+    // The connection reports from inside its own calls: it goes once they are over.
+    loop_.Post([ended = std::move(session_)] {});
     Log("disconnected: " + reason);
     if (stopping_) {
-        return;
+        return Finish();
     }
     switch (end) {
         case LinkEnd::ServerDisconnect:
@@ -268,15 +261,14 @@ void ClientCore::SessionEnded(LinkEnd end, const std::string& reason) {
     auto delay = backoff_.Next(draw);
     Log("reconnecting in " + std::to_string(delay.count()) + " ms (attempt " +
         std::to_string(backoff_.attempts()) + ")");
-    reconnectTimer_.expires_after(delay);
-    reconnectTimer_.async_wait([this](boost::system::error_code ec) {
-        if (!ec && !stopping_) {
+    reconnectTimer_->At(Clock::now() + delay, [this] {
+        if (!stopping_) {
             StartSession();
         }
     });
 }
 
-bool ClientCore::TakeOutbox(std::string& frame) {
+bool SocketCore::TakeOutbox(std::string& frame) {
     std::lock_guard lock(outboxMutex_);
     if (outbox_.empty()) {
         return false;
@@ -286,7 +278,7 @@ bool ClientCore::TakeOutbox(std::string& frame) {
     return true;
 }
 
-void ClientCore::Log(std::string_view line) {
+void SocketCore::Log(std::string_view line) {
     std::lock_guard lock(logMutex_);
     if (logOpen_) {
         log_.Write(kLabel, line);

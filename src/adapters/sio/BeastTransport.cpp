@@ -1,8 +1,8 @@
-// The WebSocket side of a session, for plain and TLS streams. The upgrade request goes out
-// through Beast's HTTP layer; the frames are our own (WsFrame.h), so that one read handles
-// every frame it brought and one write carries every frame queued. Every completion handler
-// holds the session alive; every failure lands in End(), which closes the stream once and
-// reports to the owner.
+// The WebSocket side of a connection, for plain and TLS streams: one read handles every frame
+// it brought and one write carries every frame ready. Every completion handler holds the
+// transport alive; every failure lands in End(), which closes the stream once and reports.
+
+#include "adapters/sio/BeastTransport.h"
 
 #include <openssl/ssl.h>
 
@@ -17,12 +17,10 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <cctype>
 #include <deque>
 #include <random>
 
-#include "adapters/sio/Session.h"
-#include "adapters/sio/SocketIoPacket.h"
+#include "adapters/sio/Connection.h"
 #include "adapters/sio/WsFrame.h"
 
 namespace housie::sio {
@@ -34,7 +32,7 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
 
-// Each stage before the Engine.IO handshake (resolve, connect, TLS, WebSocket) gets this.
+// Each stage before the WebSocket is open (resolve, connect, TLS, upgrade) gets this.
 constexpr std::chrono::seconds kStageTimeout{20};
 constexpr std::size_t kKeptBufferBytes = 1 << 20;
 constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
@@ -44,7 +42,6 @@ constexpr int kBurstReads = 32;  // far above any request-and-reply rate
 constexpr int kBatchBytes = 64 * 1024;
 constexpr std::chrono::microseconds kBatchHold{1000};
 constexpr std::size_t kMaxHandshakeResponse = std::size_t{16} * 1024;
-constexpr std::uint16_t kCloseNormal = 1000;
 
 bool IsIpAddress(const std::string& host) {
     error_code ec;
@@ -56,10 +53,29 @@ std::string_view View(beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+// Where the link is. Each stage follows the one before; a fault in the server's frames goes
+// from Open or Closing to Failing; Ended is final.
+enum class Stage {
+    Idle,
+    Resolving,
+    Connecting,
+    TlsHandshake,
+    Upgrading,
+    Open,       // frames both ways
+    Closing,    // the close frame goes out after what is being written
+    CloseSent,  // waiting for the server's close
+    Failing,    // the failure's close frame goes out after what is being written
+    FailSent,   // the failure's close frame is being written; then the link is dropped
+    Ended,
+};
+
+bool BeforeOpen(Stage stage) {
+    return stage < Stage::Open;
+}
+
 template <bool kSecure>
-class WsSession final : public Session,
-                        public LinkListener,
-                        public std::enable_shared_from_this<WsSession<kSecure>> {
+class BeastTransport final : public Transport,
+                             public std::enable_shared_from_this<BeastTransport<kSecure>> {
   public:
     // A concrete executor throughout: the type-erased one costs a copy per operation.
     using Executor = net::io_context::executor_type;
@@ -68,12 +84,11 @@ class WsSession final : public Session,
     using Resolver = net::ip::basic_resolver<tcp, Executor>;
     using Timer = net::basic_waitable_timer<Clock, net::wait_traits<Clock>, Executor>;
 
-    WsSession(net::io_context& io, net::ssl::context* tls, const ServerAddress& address,
-              const platform::SocketOptions& options, SessionOwner& owner, RecoveryState& recovery)
+    BeastTransport(net::io_context& io, net::ssl::context* tls, const ServerAddress& address,
+                   const platform::SocketOptions& options, TransportEvents& events)
         : address_(address),
           options_(options),
-          owner_(owner),
-          recovery_(recovery),
+          events_(events),
           resolver_(io.get_executor()),
           stream_(MakeStream(io, tls)),
           timer_(io.get_executor()),
@@ -82,77 +97,32 @@ class WsSession final : public Session,
           random_(std::random_device{}()) {}
 
     void Start() override {
-        stage_ = "resolving " + address_.host;
-        SetStageDeadline();
+        if (stage_ != Stage::Idle) {
+            return;
+        }
+        Enter(Stage::Resolving);
         resolver_.async_resolve(address_.host, address_.port,
-                                beast::bind_front_handler(&WsSession::OnResolve, Self()));
+                                beast::bind_front_handler(&BeastTransport::OnResolve, Self()));
     }
 
-    // Writes every frame that is ready in one go: control frames first, then the events.
-    void Pump() override {
-        if (writing_ || ended_ || !engine_) {
-            return;
-        }
-        out_.clear();
-        for (; !control_.empty(); control_.pop_front()) {
-            AppendWsFrame(out_, WsOpcode::Text, control_.front(), Mask());
-        }
-        if (closing_) {
-            if (!closeSent_) {
-                closeSent_ = true;
-                const char code[2] = {static_cast<char>(kCloseNormal >> 8),
-                                      static_cast<char>(kCloseNormal & 0xFF)};
-                AppendWsFrame(out_, WsOpcode::Close, std::string_view(code, 2), Mask());
-            }
-        } else if (engine_->connected()) {
-            while (out_.size() < kReadChunk && owner_.TakeOutbox(frame_)) {
-                if (auto max = engine_->maxPayload(); max && frame_.size() > *max) {
-                    owner_.Log("dropped an event of " + std::to_string(frame_.size()) +
-                               " bytes: the server accepts at most " + std::to_string(*max));
-                    continue;
-                }
-                AppendWsFrame(out_, WsOpcode::Text, frame_, Mask());
-            }
-        }
-        if (out_.empty()) {
-            return;
-        }
-        writing_ = true;
-        net::async_write(stream_, net::buffer(out_),
-                         beast::bind_front_handler(&WsSession::OnWrite, Self()));
-    }
+    void Wake() override { Pump(); }
 
     void Close() override {
-        if (ended_ || closing_) {
-            return;
+        if (BeforeOpen(stage_)) {
+            return End("closed by the client");
         }
-        if (!engine_ || engine_->ended()) {
-            End(LinkEnd::Lost, "closed by the client");
-            return;
+        if (stage_ == Stage::Open) {
+            stage_ = Stage::Closing;
+            Pump();
         }
-        closing_ = true;
-        closeDeadline_ = Clock::now() + kCloseTimeout;
-        if (engine_->connected()) {
-            control_.push_back(EncodeDisconnect(address_.nsp));
-        }
-        ArmTimer();
-        Pump();
     }
 
-    // LinkListener
-    void SendControl(std::string frame) override {
-        control_.push_back(std::move(frame));
-        Pump();
+    void Stop() override {
+        if (stage_ != Stage::Ended) {
+            stage_ = Stage::Ended;
+            Drop();
+        }
     }
-    void NamespaceConnected(bool recovered) override {
-        owner_.SessionConnected(recovered);
-        Pump();
-    }
-    void Event(std::string_view name, std::optional<std::string_view> argument) override {
-        owner_.SessionEvent(name, argument);
-    }
-    void LinkEnded(LinkEnd end, std::string reason) override { End(end, reason); }
-    void Note(std::string_view line) override { owner_.Log(line); }
 
   private:
     static Stream MakeStream(net::io_context& io, net::ssl::context* tls) {
@@ -172,25 +142,64 @@ class WsSession final : public Session,
         }
     }
 
-    std::shared_ptr<WsSession> Self() { return this->shared_from_this(); }
+    std::shared_ptr<BeastTransport> Self() { return this->shared_from_this(); }
 
     std::uint32_t Mask() { return static_cast<std::uint32_t>(random_()); }
 
+    bool Writing() const { return !out_.empty(); }
+
+    // What a stage is, for the message when it times out.
+    std::string StageName() const {
+        switch (stage_) {
+            case Stage::Resolving:
+                return "resolving " + address_.host;
+            case Stage::Connecting:
+                return "connecting to " + address_.host + " port " + address_.port;
+            case Stage::TlsHandshake:
+                return "TLS handshake";
+            case Stage::Upgrading:
+                return "WebSocket handshake";
+            default:
+                return "closing";
+        }
+    }
+
+    // Moves to a stage before the WebSocket is open, with its own deadline.
+    void Enter(Stage stage) {
+        stage_ = stage;
+        SetDeadline(Clock::now() + kStageTimeout);
+    }
+
+    void SetDeadline(Clock::time_point when) {
+        timer_.expires_at(when);
+        timer_.async_wait(
+            beast::bind_front_handler(&BeastTransport::OnDeadline, Self(), ++timerGeneration_));
+    }
+
+    void OnDeadline(unsigned generation, error_code ec) {
+        if (ec || generation != timerGeneration_ || stage_ == Stage::Ended) {
+            return;
+        }
+        if (stage_ == Stage::Failing || stage_ == Stage::FailSent) {
+            return End(failure_);
+        }
+        End("timed out: " + StageName());
+    }
+
     void OnResolve(error_code ec, const typename Resolver::results_type& results) {
-        if (ended_) {
+        if (stage_ != Stage::Resolving) {
             return;
         }
         if (ec) {
             return Fail("cannot resolve " + address_.host, ec);
         }
-        stage_ = "connecting to " + address_.host + " port " + address_.port;
-        SetStageDeadline();
+        Enter(Stage::Connecting);
         net::async_connect(Lowest(), results,
-                           beast::bind_front_handler(&WsSession::OnConnect, Self()));
+                           beast::bind_front_handler(&BeastTransport::OnConnect, Self()));
     }
 
     void OnConnect(error_code ec, const tcp::endpoint&) {
-        if (ended_) {
+        if (stage_ != Stage::Connecting) {
             return;
         }
         if (ec) {
@@ -207,17 +216,17 @@ class WsSession final : public Session,
             } else {
                 stream_.set_verify_mode(net::ssl::verify_none);
             }
-            stage_ = "TLS handshake";
-            SetStageDeadline();
-            stream_.async_handshake(net::ssl::stream_base::client,
-                                    beast::bind_front_handler(&WsSession::OnTlsHandshake, Self()));
+            Enter(Stage::TlsHandshake);
+            stream_.async_handshake(
+                net::ssl::stream_base::client,
+                beast::bind_front_handler(&BeastTransport::OnTlsHandshake, Self()));
         } else {
             StartWebSocketHandshake();
         }
     }
 
     void OnTlsHandshake(error_code ec) {
-        if (ended_) {
+        if (stage_ != Stage::TlsHandshake) {
             return;
         }
         if (ec) {
@@ -241,14 +250,13 @@ class WsSession final : public Session,
         request_.set(http::field::sec_websocket_key, key_);
         request_.set(http::field::sec_websocket_version, "13");
         request_.set(http::field::user_agent, "housie-sio");
-        stage_ = "WebSocket handshake";
-        SetStageDeadline();
+        Enter(Stage::Upgrading);
         http::async_write(stream_, request_,
-                          beast::bind_front_handler(&WsSession::OnRequestSent, Self()));
+                          beast::bind_front_handler(&BeastTransport::OnRequestSent, Self()));
     }
 
     void OnRequestSent(error_code ec, std::size_t) {
-        if (ended_) {
+        if (stage_ != Stage::Upgrading) {
             return;
         }
         if (ec) {
@@ -258,11 +266,11 @@ class WsSession final : public Session,
         response_->header_limit(kMaxHandshakeResponse);
         response_->body_limit(kMaxHandshakeResponse);
         http::async_read(stream_, in_, *response_,
-                         beast::bind_front_handler(&WsSession::OnHandshake, Self()));
+                         beast::bind_front_handler(&BeastTransport::OnHandshake, Self()));
     }
 
     void OnHandshake(error_code ec, std::size_t) {
-        if (ended_) {
+        if (stage_ != Stage::Upgrading) {
             return;
         }
         if (ec) {
@@ -276,18 +284,22 @@ class WsSession final : public Session,
                            key_);
         response_.reset();
         if (!problem.empty()) {
-            return End(LinkEnd::Lost,
-                       "WebSocket handshake with " + address_.hostHeader + " failed: " + problem);
+            return End("WebSocket handshake with " + address_.hostHeader + " failed: " + problem);
         }
-        stage_.clear();
-        engine_.emplace(options_.version, address_.nsp, *this, Clock::now(), recovery_,
-                        options_.auth);
-        ArmTimer();
+        stage_ = Stage::Open;
+        ++timerGeneration_;  // the stage deadlines are over
+        timer_.cancel();
+        events_.TransportOpened();
         // The server's first frames may have come with its answer.
         HandleFrames();
-        if (!ended_) {
+        if (Reading()) {
             Read();
         }
+    }
+
+    // Whether the server's frames are still read: until the link is dropped or failed.
+    bool Reading() const {
+        return stage_ == Stage::Open || stage_ == Stage::Closing || stage_ == Stage::CloseSent;
     }
 
     std::size_t ReadSize() const {
@@ -301,7 +313,7 @@ class WsSession final : public Session,
 
     void Read() {
         stream_.async_read_some(in_.prepare(ReadSize()),
-                                beast::bind_front_handler(&WsSession::OnRead, Self()));
+                                beast::bind_front_handler(&BeastTransport::OnRead, Self()));
     }
 
     // When reads come back small and often, a stream of tiny writes is arriving: each one
@@ -316,7 +328,7 @@ class WsSession final : public Session,
             smallReads_ = 0;
         }
         if (bytes >= static_cast<std::size_t>(kBatchBytes) || ++smallReads_ < kBurstReads ||
-            batching_) {
+            now < batchUntil_) {
             return;
         }
         error_code ec;
@@ -324,11 +336,11 @@ class WsSession final : public Session,
         if (ec) {
             return;
         }
-        batching_ = true;
-        paceTimer_.expires_after(kBatchHold);
+        batchUntil_ = now + kBatchHold;
+        paceTimer_.expires_at(batchUntil_);
         paceTimer_.async_wait([self = Self()](error_code) {
-            self->batching_ = false;
-            if (self->ended_) {
+            self->batchUntil_ = {};
+            if (self->stage_ == Stage::Ended) {
                 return;
             }
             error_code ignored;  // lowering the mark wakes the pending read if data waits
@@ -337,23 +349,15 @@ class WsSession final : public Session,
     }
 
     void OnRead(error_code ec, std::size_t n) {
-        if (ended_) {
+        if (!Reading()) {
             return;
         }
         if (ec) {
-            if (closing_) {
-                return End(LinkEnd::Lost, "closed by the client");
-            }
-            if (!engine_->opened()) {
-                return Fail(
-                    "connection lost before the open packet (" + engine_->ProtocolAdvice() + ")",
-                    ec);
-            }
             return Fail("connection lost", ec);
         }
         in_.commit(n);
         HandleFrames();
-        if (ended_) {
+        if (!Reading()) {
             return;
         }
         if constexpr (!kSecure) {
@@ -363,7 +367,6 @@ class WsSession final : public Session,
             in_.shrink_to_fit();  // one huge message must not pin its memory
         }
         Read();
-        ArmTimer();
     }
 
     // Every whole frame in the buffer, in order; the rest stays for the next read.
@@ -372,21 +375,20 @@ class WsSession final : public Session,
         const std::size_t before = data.size();
         const auto now = Clock::now();
         WsMessage message;
-        while (!ended_) {
+        while (Reading()) {
             auto status = reader_.Next(data, message);
             if (status == WsFrameReader::Status::NeedMore) {
                 break;
             }
             if (status == WsFrameReader::Status::Error) {
-                std::string reason = "WebSocket protocol error: " + reader_.error();
-                if (!engine_->opened()) {
-                    reason += " (before the open packet; " + engine_->ProtocolAdvice() + ")";
-                }
-                return End(LinkEnd::Lost, reason);
+                return FailConnection(reader_.closeCode(),
+                                      "WebSocket protocol error: " + reader_.error() +
+                                          " (closed with code " +
+                                          std::to_string(reader_.closeCode()) + ")");
             }
             OnMessage(now, message);
         }
-        if (!ended_) {
+        if (stage_ != Stage::Ended) {
             in_.consume(before - data.size());
         }
     }
@@ -394,179 +396,152 @@ class WsSession final : public Session,
     void OnMessage(Clock::time_point now, const WsMessage& message) {
         switch (message.opcode) {
             case WsOpcode::Text:
-                engine_->OnText(now, message.payload);
+                events_.TransportText(now, message.payload);
                 break;
             case WsOpcode::Binary:
-                engine_->OnBinary(now, message.payload.size());
+                events_.TransportBinary(now, message.payload.size());
                 break;
             case WsOpcode::Ping:
                 pongs_.emplace_back(message.payload);
-                PumpPongs();
+                Pump();
                 break;
             case WsOpcode::Pong:
                 break;
             case WsOpcode::Close: {
-                if (closing_) {
-                    return End(LinkEnd::Lost, "closed by the client");
+                if (stage_ == Stage::Closing || stage_ == Stage::CloseSent) {
+                    return End("the server answered the close");
                 }
                 unsigned code = 1005;  // no status
                 if (message.payload.size() >= 2) {
                     code = (static_cast<unsigned char>(message.payload[0]) << 8) |
                            static_cast<unsigned char>(message.payload[1]);
                 }
-                return End(LinkEnd::Lost,
-                           "server closed the WebSocket (code " + std::to_string(code) + ")");
+                return End("server closed the WebSocket (code " + std::to_string(code) + ")");
             }
             case WsOpcode::Continuation:
                 break;  // the reader never reports one
         }
     }
 
-    // WebSocket-level pings are answered in the next write, ahead of queued events.
-    void PumpPongs() {
-        if (writing_) {
+    // Writes what is ready in one go, unless a write is in flight (its end writes the rest):
+    // pongs for WebSocket pings first, then the frames the connection gives, then, when
+    // closing, the close frame.
+    void Pump() {
+        if (Writing() || !(stage_ == Stage::Open || stage_ == Stage::Closing)) {
             return;
         }
-        out_.clear();
         for (; !pongs_.empty(); pongs_.pop_front()) {
             AppendWsFrame(out_, WsOpcode::Pong, pongs_.front(), Mask());
         }
-        writing_ = true;
+        while (out_.size() < kReadChunk && events_.NextFrame(frame_)) {
+            AppendWsFrame(out_, WsOpcode::Text, frame_, Mask());
+        }
+        if (stage_ == Stage::Closing) {
+            AppendWsClose(out_, kWsCloseNormal, Mask());
+            stage_ = Stage::CloseSent;
+        }
+        Write();
+    }
+
+    void Write() {
+        if (out_.empty()) {
+            return;
+        }
         net::async_write(stream_, net::buffer(out_),
-                         beast::bind_front_handler(&WsSession::OnWrite, Self()));
+                         beast::bind_front_handler(&BeastTransport::OnWrite, Self()));
     }
 
     void OnWrite(error_code ec, std::size_t) {
-        writing_ = false;
-        if (ended_) {
-            return;
+        out_.clear();
+        switch (stage_) {
+            case Stage::Ended:
+                return;
+            case Stage::Failing:
+                return WriteFailure();
+            case Stage::FailSent:
+                return End(failure_);
+            default:
+                break;
         }
         if (ec) {
             return Fail("sending failed", ec);
         }
-        if (!pongs_.empty()) {
-            PumpPongs();
-            return;
-        }
         Pump();
-        ArmTimer();  // a ping may have been sent
     }
 
-    void SetStageDeadline() {
-        stageDeadline_ = Clock::now() + kStageTimeout;
-        ArmTimer();
-    }
-
-    Clock::time_point NextDeadline() const {
-        if (closing_) {
-            return closeDeadline_;
+    // Fails the WebSocket as RFC 6455 asks: a close frame with the fault's code, then the
+    // link is dropped (after a bounded wait for the frame to go).
+    void FailConnection(std::uint16_t code, std::string reason) {
+        failure_ = std::move(reason);
+        failCode_ = code;
+        stage_ = Stage::Failing;
+        SetDeadline(Clock::now() + kCloseTimeout);
+        if (!Writing()) {
+            WriteFailure();
         }
-        if (!engine_) {
-            return stageDeadline_;
-        }
-        return engine_->NextTimer();
     }
 
-    // Keeps one wait pending for the earliest deadline; a later deadline is handled when
-    // the earlier wait fires.
-    void ArmTimer() {
-        if (ended_) {
+    void WriteFailure() {
+        stage_ = Stage::FailSent;
+        AppendWsClose(out_, failCode_, Mask());
+        Write();
+    }
+
+    void Fail(const std::string& what, error_code ec) { End(what + ": " + ec.message()); }
+
+    void End(const std::string& reason) {
+        if (stage_ == Stage::Ended) {
             return;
         }
-        Clock::time_point next = NextDeadline();
-        if (next == Clock::time_point::max() || (waiting_ && next >= armedAt_)) {
-            return;
-        }
-        armedAt_ = next;
-        waiting_ = true;
-        timer_.expires_at(next);
-        timer_.async_wait(beast::bind_front_handler(&WsSession::OnTimer, Self(), ++timerGen_));
+        stage_ = Stage::Ended;
+        Drop();
+        events_.TransportEnded(reason);
     }
 
-    void OnTimer(unsigned generation, error_code) {
-        if (generation != timerGen_ || ended_) {
-            return;
-        }
-        waiting_ = false;
-        auto now = Clock::now();
-        if (closing_) {
-            if (now >= closeDeadline_) {
-                return End(LinkEnd::Lost, "closed by the client (close handshake timed out)");
-            }
-        } else if (!engine_) {
-            if (now >= stageDeadline_) {
-                return End(LinkEnd::Lost, "timed out: " + stage_);
-            }
-        } else {
-            engine_->OnTimer(now);
-        }
-        ArmTimer();
-    }
-
-    void Fail(const std::string& what, error_code ec) {
-        if (closing_) {
-            return End(LinkEnd::Lost, "closed by the client");
-        }
-        End(LinkEnd::Lost, what + ": " + ec.message());
-    }
-
-    void End(LinkEnd end, const std::string& reason) {
-        if (ended_) {
-            return;
-        }
-        ended_ = true;
+    void Drop() {
         resolver_.cancel();
         error_code ignored;
         Lowest().close(ignored);
+        ++timerGeneration_;
         timer_.cancel();
         paceTimer_.cancel();
-        owner_.SessionEnded(end, reason);
     }
 
     const ServerAddress& address_;
     const platform::SocketOptions& options_;
-    SessionOwner& owner_;
-    RecoveryState& recovery_;
+    TransportEvents& events_;
     Resolver resolver_;
     Stream stream_;
-    Timer timer_;
+    Timer timer_;  // the stage deadlines, and the wait for a failure's close frame
     Timer paceTimer_;
     Clock::time_point windowStart_{};
+    Clock::time_point batchUntil_{};  // the low-water mark is raised until then
     int smallReads_ = 0;
-    bool batching_ = false;
     WsFrameReader reader_;
     std::mt19937 random_;  // masks and the handshake key
     std::string key_;
     http::request<http::empty_body> request_;
     std::optional<http::response_parser<http::string_body>> response_;
     beast::flat_buffer in_;
-    std::optional<EngineConnection> engine_;
-    std::deque<std::string> control_;
     std::deque<std::string> pongs_;
-    std::string frame_;  // an event frame taken from the outbox
-    std::string out_;    // the frames being written
-    std::string stage_;
-    Clock::time_point stageDeadline_{};
-    Clock::time_point closeDeadline_{};
-    Clock::time_point armedAt_{};
-    unsigned timerGen_ = 0;
-    bool waiting_ = false;
-    bool writing_ = false;
-    bool closing_ = false;
-    bool closeSent_ = false;
-    bool ended_ = false;
+    std::string frame_;  // a frame taken from the connection
+    std::string out_;    // the frames being written; empty when no write is in flight
+    std::string failure_;
+    std::uint16_t failCode_ = kWsCloseProtocolError;
+    unsigned timerGeneration_ = 0;
+    Stage stage_ = Stage::Idle;
 };
 
 }  // namespace
 
-std::shared_ptr<Session> MakeSession(net::io_context& io, net::ssl::context* tls,
-                                     const ServerAddress& address,
-                                     const platform::SocketOptions& options, SessionOwner& owner,
-                                     RecoveryState& recovery) {
+std::shared_ptr<Transport> MakeBeastTransport(net::io_context& io, net::ssl::context* tls,
+                                              const ServerAddress& address,
+                                              const platform::SocketOptions& options,
+                                              TransportEvents& events) {
     if (address.secure) {
-        return std::make_shared<WsSession<true>>(io, tls, address, options, owner, recovery);
+        return std::make_shared<BeastTransport<true>>(io, tls, address, options, events);
     }
-    return std::make_shared<WsSession<false>>(io, tls, address, options, owner, recovery);
+    return std::make_shared<BeastTransport<false>>(io, tls, address, options, events);
 }
 
 }  // namespace housie::sio
