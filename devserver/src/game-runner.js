@@ -158,6 +158,8 @@ class GameRunner {
 
   schedule(seconds, fn) {
     if (this.timer) this.clock.cancel(this.timer);
+    // When the next step is due, for the "next_in_ms" of the throws (joins included).
+    if (this.room) this.room.nextAt = this.nowSeconds() + Math.max(0, seconds);
     this.timer = this.clock.after(Math.max(0, seconds), () => {
       this.timer = null;
       fn();
@@ -175,12 +177,27 @@ class GameRunner {
     this.broadcast(this.room.id, event, payload);
   }
 
+  // Game seconds: the stepped clock's own, else the wall clock's scaled by the time scale, which
+  // every process of a cluster shares.
+  nowSeconds() {
+    return typeof this.clock.now === 'number' ? this.clock.now : Date.now() / 1000 / this.timeScale;
+  }
+
+  // Real milliseconds until the room's next step while the room stands at `phase` (the answer
+  // after a question; the next question, or the game over, after an answer), as text like every
+  // field; nothing for a question whose answer is out already.
+  nextInMs(phase) {
+    const at = this.room.nextAt;
+    if (this.room.phase !== phase || typeof at !== 'number') return {};
+    return { next_in_ms: String(Math.max(0, Math.round((at - this.nowSeconds()) * 1000 * this.timeScale))) };
+  }
+
   questionPayload() {
-    return { q_id: String(this.room.current.question_id), q_no: String(this.room.qNo) };
+    return { q_id: String(this.room.current.question_id), q_no: String(this.room.qNo), ...this.nextInMs('question') };
   }
 
   answerPayload() {
-    return { a_id: String(this.room.current.answer_id), a_no: String(this.room.qNo) };
+    return { a_id: String(this.room.current.answer_id), a_no: String(this.room.qNo), ...this.nextInMs('answer') };
   }
 
   // Another process wrote this step first: a process that had lost the lead without knowing
@@ -197,7 +214,7 @@ class GameRunner {
   }
 
   newRoom(room, total) {
-    return { id: room.id, phase: 'countdown', count: 0, qNo: 0, total, current: null, ending: false, seqs: { counter: -1, question: -1, answer: -1, over: -1 } };
+    return { id: room.id, phase: 'countdown', count: 0, qNo: 0, total, current: null, ending: false, nextAt: null, seqs: { counter: -1, question: -1, answer: -1, over: -1 } };
   }
 
   openRoom() {
@@ -246,8 +263,8 @@ class GameRunner {
         r.qNo = qNo;
         r.current = current;
         r.phase = 'question';
-        this.emit('thrown_question', this.questionPayload());
         this.schedule(this.timing.answer, () => this.throwAnswer());
+        this.emit('thrown_question', this.questionPayload());
       },
     );
   }
@@ -259,10 +276,13 @@ class GameRunner {
       (ok) => {
         if (!ok) return this.fenced(`answer ${r.qNo}`);
         r.phase = 'answer';
+        // Scheduled first, so the answer says when the next step comes; once the Full House is
+        // gone the game over is already due.
+        if (!r.ending) {
+          if (r.qNo < r.total) this.schedule(this.timing.nextQuestion, () => this.throwQuestion());
+          else this.schedule(this.timing.lastAnswer, () => this.gameOver());
+        }
         this.emit('thrown_answer', this.answerPayload());
-        if (r.ending) return;
-        if (r.qNo < r.total) this.schedule(this.timing.nextQuestion, () => this.throwQuestion());
-        else this.schedule(this.timing.lastAnswer, () => this.gameOver());
       },
     );
   }

@@ -84,11 +84,13 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
   }
 
   async function join(socket, roomId, userId, state) {
-    // The room's state first, so the player shows what the others show, but only what a
-    // connection that followed the room already had not: a repeated answer would enable a cell
-    // the player has already marked.
+    // The room's state first, so the player shows what the others show, but only from what a
+    // connection that followed the room already had not: once the question goes, its answer
+    // follows it even when the connection had that live, so the answer never comes before its
+    // question (the client keeps a cell it marked already off).
     const followed = socket.data.follow && socket.data.follow.roomId === roomId ? socket.data.follow.from : null;
-    for (const [event, data, seq] of state) if (followed === null || seq <= followed) socket.emit(event, data);
+    const first = state.findIndex(([, , seq]) => followed === null || seq <= followed);
+    if (first >= 0) for (const [event, data] of state.slice(first)) socket.emit(event, data);
     const before = socket.data.join;
     if (before && before.roomId === roomId && before.userId === userId) return sendCount(socket, roomId);
     leave(socket);

@@ -37,8 +37,13 @@ test('a fast game: countdown, starting music, every question then its answer, ga
     const [aEvent, a] = throws[2 * i + 1];
     assert.equal(qEvent, 'thrown_question');
     assert.equal(aEvent, 'thrown_answer');
-    assert.deepEqual(Object.keys(q), ['q_id', 'q_no']);
-    assert.deepEqual(Object.keys(a), ['a_id', 'a_no']);
+    assert.deepEqual(Object.keys(q), ['q_id', 'q_no', 'next_in_ms']);
+    assert.deepEqual(Object.keys(a), ['a_id', 'a_no', 'next_in_ms']);
+    // Real milliseconds to the next step: 8 game seconds to the answer; 7 to the next question,
+    // 8 from the last answer to the game over (the wall clock may tick once in between).
+    const near = (text, ms) => assert.ok(Math.abs(Number(text) - ms) <= 1, `next_in_ms ${text}, not ${ms}`);
+    near(q.next_in_ms, 40);
+    near(a.next_in_ms, i === 29 ? 40 : 35);
     assert.equal(q.q_no, String(i + 1));
     assert.equal(a.a_no, String(i + 1));
     const index = room.questions.findIndex((x) => x.question_id === q.q_id);
@@ -114,14 +119,15 @@ test('a late player is sent the state everyone else shows', async (t) => {
   await s.advance((r) => r.phase === 'music');
   assert.deepEqual(await join('2'), [['counter', { count: '0' }]]);
 
+  // The throws say how long until the next step, as it stands at the join.
   const asked = await s.advance((r) => r.phase === 'question' && r.qNo === 3);
-  const question = { q_id: String(asked.current.question_id), q_no: '3' };
+  const question = { q_id: String(asked.current.question_id), q_no: '3', next_in_ms: '8000' };
   assert.deepEqual(await join('3'), [['thrown_question', question]]);
 
   await s.advance((r) => r.phase === 'answer');
   assert.deepEqual(await join('4'), [
-    ['thrown_question', question],
-    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '3' }],
+    ['thrown_question', { q_id: question.q_id, q_no: '3' }],
+    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '3', next_in_ms: '7000' }],
   ]);
 
   await s.advance((r) => r.phase === 'over');
@@ -160,7 +166,27 @@ test('a player who joins again after a reconnect is sent the current question an
   assert.deepEqual(count, { user_counter: '1' });
   assert.deepEqual(gameEvents(again.events), [
     ['thrown_question', { q_id: String(asked.current.question_id), q_no: '2' }],
-    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '2' }],
+    ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '2', next_in_ms: '7000' }],
+  ]);
+});
+
+test('a connection that had the answer live but not its question is sent both on its join, the question first', async (t) => {
+  const s = await startTestServer(t);
+  const room = (await s.get('roominfo')).json.body;
+  const asked = await s.advance((r) => r.phase === 'question' && r.qNo === 4);
+  // Connected while the question stands: it follows the room from here and gets the answer live.
+  const p = s.player();
+  await p.connected();
+  await new Promise((resolve) => setTimeout(resolve, 20)); // the server has taken the connection
+  await s.advance((r) => r.phase === 'answer');
+  await p.waitFor('thrown_answer');
+  p.join('9', room);
+  await p.waitFor('show_online_counter');
+  const answer = ['thrown_answer', { a_id: String(asked.current.answer_id), a_no: '4', next_in_ms: '7000' }];
+  assert.deepEqual(gameEvents(p.events), [
+    answer,
+    ['thrown_question', { q_id: String(asked.current.question_id), q_no: '4' }],
+    answer,
   ]);
 });
 
@@ -197,8 +223,8 @@ test('a connection dropped for 3 s comes back recovered: in its room, counted, w
   assert.deepEqual(
     gameEvents(p.events.slice(seen)),
     [
-      ['thrown_answer', { a_id: answer1, a_no: '1' }],
-      ['thrown_question', { q_id: question2, q_no: '2' }],
+      ['thrown_answer', { a_id: answer1, a_no: '1', next_in_ms: '7000' }],
+      ['thrown_question', { q_id: question2, q_no: '2', next_in_ms: '8000' }],
     ],
   );
   await s.countIs(room.room_id, 2);
@@ -214,7 +240,7 @@ test('a connection that sends no join, as after a reconnect without recovery, fo
   const p = s.player();
   await p.connected();
   const asked = await s.advance((r) => r.phase === 'answer' && r.qNo === 1);
-  assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1' });
+  assert.deepEqual(await p.waitFor('thrown_question'), { q_id: String(asked.current.question_id), q_no: '1', next_in_ms: '8000' });
   await p.waitFor('thrown_answer');
 
   // Its join repeats nothing it already has: a repeated answer would enable a marked cell.

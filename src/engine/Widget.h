@@ -137,6 +137,10 @@ struct InputPart {
     bool editable = true;
     InputKind kind = InputKind::Text;
     int characterLimit = 0;  // 0: none
+    // Drawn in place of `text` when set: the text in its own script as its controller keeps
+    // it (a Gujarati name through the converter), in `shownFont`. Typing still edits `text`.
+    std::optional<std::string> shownText;
+    std::string shownFont;
 };
 
 // Makes a widget a viewport: its children are clipped to its box and drawn `offset` canvas

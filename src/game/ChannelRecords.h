@@ -25,6 +25,15 @@ struct RecievedAnswer {
     HOUSIE_RECORD(a_id, a_no)
 };
 
+// What a server may add to a thrown question or answer: the milliseconds until its next step
+// (the answer after a question; the next question, or the game over, after an answer). Read
+// from the same payload as the record of the throw; a server that sends none gets no
+// countdown.
+struct NextStepTiming {
+    std::string next_in_ms;
+    HOUSIE_RECORD(next_in_ms)
+};
+
 struct OnlinePlayerCounter {
     std::string user_counter;
     HOUSIE_RECORD(user_counter)

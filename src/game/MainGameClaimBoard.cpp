@@ -2,6 +2,8 @@
 
 #include "backend/Endpoints.h"
 #include "backend/Exchanges.h"
+#include "converter/OwnScript.h"
+#include "converter/TesvoConstants.h"
 #include "engine/WidgetText.h"
 #include "game/MainGameManager.h"
 #include "game/RuleBoxChildren.h"
@@ -55,11 +57,12 @@ engine::Task<> MainGameManager::GetClaimedRuleUserCo() {
     for (const GetClaimedUserListResponseData& entry : GetClaimedUserListResponseInstance.body) {
         FillClaimBox(entry);
     }
-    for (Widget* box : RuleBoxes) {
-        if (box->ActiveSelf()) {
-            ApplyClaimLimits(*box);
+    for (int r = 1; r <= kRuleCount; ++r) {
+        if (RuleBoxes[r - 1]->ActiveSelf()) {
+            ApplyClaimLimits(r, *RuleBoxes[r - 1]);
         }
     }
+    ExplainClosedClaims();
 }
 
 void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) {
@@ -95,7 +98,7 @@ void MainGameManager::FillClaimBox(const GetClaimedUserListResponseData& entry) 
     FillNameList(*box.Child(kNames), entry.users, NameLabels::AsTemplate);
 }
 
-void MainGameManager::ApplyClaimLimits(Widget& box) {
+void MainGameManager::ApplyClaimLimits(int rule, Widget& box) {
     engine::ButtonPart& claim = *box.Child(kClaimButton)->button;
     const std::string& caption = TextOf(*box.Child(kLimitCaption));
     const std::optional<int> limit = backend::ParseInt(TextOf(*box.Child(kLimitValue)));
@@ -110,12 +113,33 @@ void MainGameManager::ApplyClaimLimits(Widget& box) {
         }
         if (*limit < *thrown) {
             claim.interactable = false;
+            closedReasons_[rule - 1] = "Closed: too late";
         }
     } else if (caption == kNumberOfWinners) {
         const std::optional<int> made = backend::ParseInt(TextOf(*box.Child(kClaimsMade)));
         if (limit && made && *limit == *made) {
             claim.interactable = false;
+            closedReasons_[rule - 1] = *limit == 1 ? "Already won" : "All won";
         }
+    }
+}
+
+void MainGameManager::ExplainClosedClaims() {
+    for (int r = 1; r <= kRuleCount; ++r) {
+        Widget& box = *RuleBoxes[r - 1];
+        Widget* label = box.Child(kClosedReason);
+        if (!box.ActiveSelf() || label == nullptr) {
+            continue;
+        }
+        const bool closed = !box.Child(kClaimButton)->button->interactable;
+        std::string& why = closedReasons_[r - 1];
+        if (closed && wonRules_[r - 1]) {
+            why = "You won it";
+        } else if (closed && IsClaimedOnce && r != kRuleCount) {
+            why = "You have a prize";
+        }
+        label->SetActive(closed && !why.empty());
+        SetText(*label, closed ? why : std::string());
     }
 }
 
@@ -141,8 +165,24 @@ void MainGameManager::FillNameList(Widget& nameList, const std::vector<usersInBo
         if (labels == NameLabels::SwitchedOn) {
             copy.text->enabled = true;
         }
-        SetText(copy, users[k].user_name);
+        ShowName(copy, users[k].user_name);
         copy.SetActive(true);
+    }
+}
+
+void MainGameManager::ShowName(Widget& label, const std::string& name) {
+    const std::optional<int> script = EightBitConverter::IndicLanguageOf(name);
+    if (!script || !uniConv) {
+        SetText(label, name);
+        return;
+    }
+    const RoomLanguage language = *script == EightBitConverter::TesvoConstants::Lang_Gujarati
+                                      ? RoomLanguage::Gujarati
+                                      : RoomLanguage::Hindi;
+    SetText(label, LanguageText(language, name, *uniConv).value_or(name));
+    const LanguageFonts fonts{HindiFont, GujaratiFont, EnglishFont};
+    if (const std::string* font = FontOf(language, fonts)) {
+        label.text->font = *font;
     }
 }
 
@@ -152,9 +192,13 @@ engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
         co_await RunExchange<GetClaimedUserListResponse>(backend::exchanges::GetWinnerListGameOver,
                                                          std::move(url));
     if (!reply.record) {
+        ShowGameOverNote(0);
+        ShowPointsWon();
         co_return;
     }
     GetClaimedUserListResponseInstance = std::move(*reply.record);
+    int shown = 0;
+    const std::string ownName = OwnName();
     for (const GetClaimedUserListResponseData& entry : GetClaimedUserListResponseInstance.body) {
         const std::optional<int> rule = RuleOf(services_.log, entry);
         if (!rule) {
@@ -162,9 +206,13 @@ engine::Task<> MainGameManager::GetWinnerListGameOverCo() {
         }
         Widget& box = *RuleBoxesGameOver[*rule - 1];
         box.SetActive(true);
+        ++shown;
         SetText(*box.Child(kGameOverRuleName), entry.rule_name);
         FillNameList(*box.Child(kGameOverNames), entry.users, NameLabels::SwitchedOn);
+        ShowWinnerDetails(box, entry, ownName);
     }
+    ShowGameOverNote(shown);
+    ShowPointsWon();
 }
 
 }  // namespace housie::game

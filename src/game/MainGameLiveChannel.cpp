@@ -1,6 +1,7 @@
 // The live channel: the socket, its seven handlers and the two messages the client sends.
 // Handlers run on the socket's I/O thread: they publish whole values and post screen work.
 
+#include <algorithm>
 #include <exception>
 
 #include "backend/Endpoints.h"
@@ -45,6 +46,22 @@ std::optional<T> ReadPayload(platform::ILog& log, std::string_view event, const 
     return std::move(*parsed);
 }
 
+// The milliseconds to the server's next step that a throw may carry; nothing when it carries
+// none or not a whole number of them. An hour at most: a countdown longer than a game means
+// nothing.
+std::optional<int> NextStepMs(const std::string& text) {
+    constexpr int kLongestMs = 3600 * 1000;
+    auto timing = backend::FromJson<NextStepTiming>(text);
+    if (!timing || timing->next_in_ms.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<int> ms = backend::ParseInt(timing->next_in_ms);
+    if (!ms || *ms < 0) {
+        return std::nullopt;
+    }
+    return std::min(*ms, kLongestMs);
+}
+
 bool HasArgument(platform::ILog& log, std::string_view event, const Argument& argument) {
     if (!argument) {
         log.Write("#### Event ignored, no argument: ", event);
@@ -63,6 +80,7 @@ void MainGameManager::ConnecToTheSocketServer() {
     platform::SocketOptions options;
     options.auth = backend::SocketAuthFor(services_.prefs);
     socket = services_.sockets.Connect(backend::VESKA_HOUSIE_API::SOCKET_SERVER_URL, options);
+    socketSince_ = services_.scheduler.Time().now;
     // The handlers keep the room the socket was opened for; it is never replaced afterwards.
     const std::shared_ptr<const GetRoomDetailsResponse> room = GetRoomDetailsResponseInstance;
     platform::ILog& log = services_.log;
@@ -166,14 +184,25 @@ void MainGameManager::OnThrownQuestion(const GetRoomDetailsResponseData& room,
     RecievedQuestionInstance.store(published);
     DoShowQuestion.store(true);
     CountDownTimer.store(NoCountdown());
+    std::optional<std::size_t> found;
     for (std::size_t i = 0; i < room.questions.size(); ++i) {
         if (room.questions[i].question_id == published->q_id) {
             ThrownQuestionIndex.store(static_cast<int>(i));
             ThrownAnswerIndex.store(static_cast<int>(i));
+            found = i;
             break;
         }
     }
-    DoShowAnswer.store(false);
+    // An answer already on screen that belongs to this very question stays: a server may send
+    // a question again after its answer (to a player who joins late).
+    const bool ownAnswerShown =
+        found && *found < room.answer.size() && DoShowAnswer.load() &&
+        room.answer[*found].answer_id == RecievedAnswerInstance.load()->a_id;
+    if (!ownAnswerShown) {
+        DoShowAnswer.store(false);
+        const std::optional<int> nextMs = NextStepMs(text);
+        scope_.Post([this, nextMs] { SetNextStep(NextStepKind::Answer, nextMs); });
+    }
     scope_.Post([this] { engine::SetText(*Current_QuestionText, {}); });
     DoAnswerSound.store(true);
 }
@@ -206,6 +235,8 @@ void MainGameManager::OnThrownAnswer(const GetRoomDetailsResponseData& room,
     // The check looks for the index as this answer left it.
     const int answerIndex = ThrownAnswerIndex.load();
     scope_.Post([this, answerIndex] { checkThrownAnswerFromTickets(answerIndex); });
+    const std::optional<int> nextMs = NextStepMs(text);
+    scope_.Post([this, nextMs] { SetNextStep(NextStepKind::AfterAnswer, nextMs); });
 }
 
 void MainGameManager::OnOnline(const Argument& argument) {

@@ -2,9 +2,13 @@
 
 #include "game/MainGameManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/WidgetText.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
+#include "shell/SoundSetting.h"
 #include "shell/SplashScreenManager.h"
 
 namespace housie::game {
@@ -53,6 +57,8 @@ void MainGameManager::Start() {
     if (platform::ClipPtr second = MantraClip(1)) {
         EndingMantra->SetClip(second);
     }
+    muted_ = shell::SoundMuted(services_.prefs);
+    ApplySoundSetting();
     SetRandomTicket();
     scope_.Start(GetRoomDetailsCo());
     // The room answer is handled in a later frame, long after this.
@@ -75,6 +81,8 @@ void MainGameManager::Update() {
         return;
     }
     engine::SetText(*OnlineUserText, OnlinePlayerCounterInstance.load()->user_counter);
+    ConnectionStep();
+    ShowClaimReadiness();
     GameOverStep();
     StartingMusicStep();
     const std::shared_ptr<const std::string> countdown = CountDownTimer.load();
@@ -87,6 +95,7 @@ void MainGameManager::Update() {
         CountDownText->SetActive(false);
     }
     QuestionAreaStep();
+    GameStatusStep();
 }
 
 void MainGameManager::BackKeyStep() {
@@ -111,6 +120,13 @@ void MainGameManager::GameOverStep() {
         return;
     }
     GameOverScreen->SetActive(true);
+    nextStep_.reset();  // the game has no next step any more
+    gameEndedAway_ = JustBackOrDown();
+    for (engine::Widget* note : {GameOverNoteText, GameOverAwayText}) {
+        if (note != nullptr) {
+            note->SetActive(false);  // until the winner list has been read
+        }
+    }
     if (EndingMantra->Clip()) {
         EndingMantra->PlayOneShot(EndingMantra->Clip());
     }
@@ -119,6 +135,10 @@ void MainGameManager::GameOverStep() {
     }
     TypingSoundAudio->SetVolume(0);
     ThrowSound->SetVolume(0);
+    mutedByGameOver_ = true;
+    if (std::find(wonRules_.begin(), wonRules_.end(), true) != wonRules_.end()) {
+        PlayFeedback(WinClip);
+    }
     scope_.Start(GetWinnerListGameOverCo());
     if (platform::ClipPtr closing = MantraClip(1)) {
         EndingMantra->SetClip(closing);
@@ -187,6 +207,9 @@ void MainGameManager::OnClickExitNo() {
 
 void MainGameManager::ShowLoading() {
     LoadingScreen->SetActive(true);
+    if (!std::exchange(keepResultLook_, false)) {
+        ShowLoadingBusy();
+    }
 }
 
 void MainGameManager::HideLoading() {
@@ -195,6 +218,44 @@ void MainGameManager::HideLoading() {
 
 void MainGameManager::SetLoadingText(std::string_view text) {
     engine::SetText(*LoadingText, std::string(text));
+    ShowLoadingResult(text);
+}
+
+namespace {
+
+bool IsResult(std::string_view text) {
+    return text == "Success" || text == "Failed" || text == "Server Error";
+}
+
+}  // namespace
+
+void MainGameManager::ShowLoadingBusy() {
+    if (LoadingSpinner != nullptr) {
+        LoadingSpinner->SetActive(true);
+    }
+    if (LoadingResultMark != nullptr) {
+        LoadingResultMark->SetActive(false);
+    }
+    // The text of an earlier result stays in the label, but a new request does not show it.
+    if (LoadingText->text) {
+        LoadingText->text->enabled = !IsResult(LoadingText->text->text);
+    }
+}
+
+void MainGameManager::ShowLoadingResult(std::string_view text) {
+    const bool result = IsResult(text);
+    if (LoadingText->text) {
+        LoadingText->text->enabled = true;
+    }
+    if (LoadingSpinner != nullptr) {
+        LoadingSpinner->SetActive(!result);
+    }
+    if (LoadingResultMark != nullptr && LoadingResultMark->image) {
+        LoadingResultMark->SetActive(result);
+        const bool success = text == "Success";
+        LoadingResultMark->image->picture = success ? SuccessMarkPicture : FailureMarkPicture;
+        LoadingResultMark->image->color = success ? SuccessColor : ErrorColor;
+    }
 }
 
 void MainGameManager::HideLoadingLater(double seconds) {

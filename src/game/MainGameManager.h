@@ -6,6 +6,11 @@
 //   MainGameLiveChannel.cpp       the socket, its seven handlers, the two messages sent
 //   MainGameMarkingAndClaims.cpp  marking cells, the six claim rules, the claim exchange
 //   MainGameClaimBoard.cpp        the claim board and the game-over winners
+//   MainGameClaimReadiness.cpp    which claims can be made now, shown on their buttons
+//   MainGameStatus.cpp            "Get ready", the last question, the time to the next step
+//   MainGameConnection.cpp        the live channel's banner, the away note at game over
+//   MainGameSounds.cpp            the feedback sounds and the sound switch
+//   MainGameWinners.cpp           the game-over boxes' points, empty prizes, own wins
 //
 // Threads. The live channel's handlers run on the socket's I/O thread. They write only the
 // fields marked "handler-written" below, each as a whole value (atomics for flags and integers,
@@ -67,6 +72,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     // No ticket cell can be pressed.
     void DisableAllTickets();
     void GoToMainMenuScene();
+    // Turns the game's sounds off or on again; the choice is kept in the preferences.
+    void OnClickSoundToggle();
     // Quits the app.
     void OnClickExitYes();
     // Closes the exit dialog.
@@ -148,6 +155,58 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     std::string GujaratiFont;
     std::string HindiFont;
     std::string EnglishFont;
+    // In the question box: when the server's next step comes ("Answer in 5 s"), whether the
+    // question on screen is the room's last, and "Get ready" until the first question.
+    engine::Widget* NextEventText = nullptr;
+    engine::Widget* LastQuestionText = nullptr;
+    engine::Widget* GetReadyText = nullptr;
+    // How a claim button looks when its rule can be claimed now, and otherwise: the button's
+    // picture colour, its caption's text and colour. The game panel's button that opens the
+    // board (ClaimPrizeButton) takes the ready look while any rule can be claimed.
+    struct ClaimButtonLook {
+        engine::Color fill;
+        std::string caption;
+        engine::Color captionColor;
+        std::optional<engine::Color> ring;  // drawn round the button while it can be pressed
+    };
+    std::optional<ClaimButtonLook> ClaimReadyLook;
+    std::optional<ClaimButtonLook> ClaimIdleLook;
+    engine::Widget* ClaimPrizeButton = nullptr;
+    std::optional<ClaimButtonLook> ClaimPrizeReadyLook;
+    std::optional<ClaimButtonLook> ClaimPrizeIdleLook;
+    // On the loading screen: the spinner, and the mark that stands in its place once the
+    // screen shows a result ("Success": a tick, "Failed" or "Server Error": a cross).
+    engine::Widget* LoadingSpinner = nullptr;
+    engine::Widget* LoadingResultMark = nullptr;
+    std::string SuccessMarkPicture;
+    std::string FailureMarkPicture;
+    // A banner while the live channel is down ("Reconnecting…"), the online count's colour
+    // meanwhile, and the game-over screen's note (a game that ended while the player was away,
+    // or no winners to show).
+    engine::Widget* ConnectionBanner = nullptr;
+    engine::Widget* ConnectionBannerText = nullptr;
+    engine::Color OfflineCountColor;
+    engine::Widget* GameOverNoteText = nullptr;  // where the winners would stand
+    engine::Widget* GameOverAwayText = nullptr;  // a line under the winners
+    // The game-over screen: a rule box's child 2 shows the rule's points and child 3 "No
+    // winner" when nobody won it; the player's own name and the boxes of the prizes the player
+    // won stand out; a line says the points the player won in this game.
+    engine::Color OwnNameColor;
+    std::string OwnNameFont;
+    engine::Color GameOverBoxColor;
+    engine::Color OwnWinBoxColor;
+    engine::Widget* GameOverPointsText = nullptr;
+    // The game's own sounds: a mark, a refused and a granted claim, and a prize won in this
+    // game (at game over), played on a source of their own.
+    std::unique_ptr<platform::IAudioSource> FeedbackSound;
+    platform::ClipPtr MarkClip;
+    platform::ClipPtr ClaimRefusedClip;
+    platform::ClipPtr ClaimGrantedClip;
+    platform::ClipPtr WinClip;
+    // The sound switch: its button shows SoundOnPicture while the sounds play.
+    engine::Widget* SoundToggleButton = nullptr;
+    std::string SoundOnPicture;
+    std::string SoundOffPicture;
 
     // ---- Live state, main thread ---------------------------------------------------------------
     std::unique_ptr<EightBitConverter::IConverter> uniConv;
@@ -193,6 +252,10 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void HideLoading() override;
     void SetLoadingText(std::string_view text) override;
     void HideLoadingLater(double seconds) override;
+    // The loading screen turns its spinner while a request runs and shows a still mark with
+    // a result text.
+    void ShowLoadingBusy();
+    void ShowLoadingResult(std::string_view text);
 
     // One REST exchange on this scene's loading screen, counted in exchangesInFlight_ while it
     // runs (while one is, the back key leaves the loading screen up).
@@ -212,6 +275,28 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void GameOverStep();
     void StartingMusicStep();
     void QuestionAreaStep();
+    // "Get ready", the last-question flag and the time to the server's next step.
+    void GameStatusStep();
+    // Every source's volume from the sound switch (and the game over's muting).
+    void ApplySoundSetting();
+    void PlayFeedback(const platform::ClipPtr& clip);
+
+    // The banner and the online count's colour from the live channel's state.
+    void ConnectionStep();
+    // Whether the channel is down or came back only just now: events that arrive then are
+    // what the player missed.
+    bool JustBackOrDown() const;
+    // The game-over screen's note, once the winner list has been read (or not).
+    void ShowGameOverNote(int boxesShown);
+
+    // The server's next step as the last throw announced it; main thread.
+    enum class NextStepKind { Answer, AfterAnswer };
+    struct NextStep {
+        NextStepKind kind;
+        engine::Micros due;
+    };
+    void SetNextStep(NextStepKind kind, std::optional<int> milliseconds);
+    bool IsLastQuestion() const;
 
     // Room helpers.
     void StartGame();
@@ -250,10 +335,27 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
 
     // Claim board helpers.
     void FillClaimBox(const GetClaimedUserListResponseData& entry);
-    void ApplyClaimLimits(engine::Widget& box);
+    void ApplyClaimLimits(int rule, engine::Widget& box);
+    // Whether rule `rule` (1..6) can be claimed now: the ticket shows its pattern, the rule is
+    // still open to this player and its button was not disabled.
+    bool ReadyToClaim(int rule) const;
+    // Gives every claim button the ready or the idle look; each frame.
+    void ShowClaimReadiness();
+    // Writes on each disabled claim button's box why the rule can no longer be claimed.
+    void ExplainClosedClaims();
+    static void ApplyLook(engine::Widget* button, const std::optional<ClaimButtonLook>& look);
+    // The game-over box's points, "No winner", the player's own wins and the points won.
+    void ShowWinnerDetails(engine::Widget& box, const GetClaimedUserListResponseData& entry,
+                           const std::string& ownName);
+    void ShowPointsWon();
+    // The player's name as the stored profile has it; empty without one.
+    std::string OwnName() const;
     enum class NameLabels { AsTemplate, SwitchedOn };
-    static void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
-                             NameLabels labels);
+    void FillNameList(engine::Widget& nameList, const std::vector<usersInBody>& users,
+                      NameLabels labels);
+    // Puts a player's name on a label in its own script: Gujarati and Devanagari names through
+    // the converter with that language's font, any other name as it is.
+    void ShowName(engine::Widget& label, const std::string& name);
 
     struct Cached {
         int index = -1;
@@ -268,6 +370,23 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     bool joinSent_ = false;
     Cached question_;
     Cached answer_;
+    std::optional<NextStep> nextStep_;
+    // Rules granted to this player in this visit, and why each rule's claim button was
+    // disabled (kept: a disabled button stays disabled).
+    std::array<bool, kRuleCount> wonRules_{};
+    // Set for the claim board's refresh that follows a granted claim: the loading screen keeps
+    // its "Success" look instead of spinning.
+    bool keepResultLook_ = false;
+    // The live channel as the frame loop last saw it.
+    engine::Micros socketSince_{0};
+    bool wasConnected_ = false;
+    bool channelDown_ = false;
+    std::optional<engine::Micros> channelBackAt_;
+    std::optional<engine::Color> onlineCountColor_;
+    bool gameEndedAway_ = false;
+    bool muted_ = false;
+    bool mutedByGameOver_ = false;  // the throw and typing sounds, as the game over does
+    std::array<std::string, kRuleCount> closedReasons_;
     // Destroyed before the fields its tasks and posted work touch.
     engine::Scope scope_;
 

@@ -34,6 +34,12 @@ void MainGameManager::checkThrownAnswerFromTickets(int answerIndex) {
             // its cell marked already: it stays off, so no cell is ever counted twice.
             if (!IsMarked(*AnswerTicketArray[i])) {
                 AnswerTicketArray[i]->button->interactable = true;
+                // The board covers the ticket: it gives way, so the answer is not missed.
+                if (WinnerClaimScreen->ActiveSelf()) {
+                    services_.log.Write(
+                        "#### Claim board closed: the thrown answer is on the ticket");
+                    HideClaimScreen();
+                }
             }
             return;
         }
@@ -67,6 +73,7 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
     DisableAllTickets();
     AnswerTicketArray[ClickedButton]->image->color = PickedAnswerColor;
     ++AnswerCounter;
+    PlayFeedback(MarkClip);
     if (!IsClaimedOnce) {
         if (AnswerCounter == kFirstFivePresses) {
             RecordRule(1);
@@ -112,9 +119,10 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
     const ClaimValidationInfo& info = ClaimValidationInfoInstance[ClaimRuleID - 1];
     if (!info.CanClaim) {
         ShowClaimMessage("Invalid Claim.", ErrorColor);
+        PlayFeedback(ClaimRefusedClip);
         return;
     }
-    LoadingScreen->SetActive(true);
+    ShowLoading();
     claimRequestInstance.user_id = shell::GameDataManager::user_id;
     claimRequestInstance.rule_id = std::to_string(ClaimRuleID);
     claimRequestInstance.q_id = info.ClaimedQuestionID;
@@ -134,15 +142,22 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
             SetLoadingText("Failed");
             HideLoadingLater(0);
             ShowClaimMessage(claimResponseInstance.msg, ErrorColor);
+            PlayFeedback(ClaimRefusedClip);
             break;
         case backend::Outcome::Granted:
             ShowClaimMessage(claimResponseInstance.msg, SuccessColor);
+            PlayFeedback(ClaimGrantedClip);
             SetLoadingText("Success");
             HideLoadingLater(0);
             IsClaimedOnce = true;
             LastClaimedRuleID = claimResponseInstance.body.master_rule_id;
+            if (const std::optional<int> won = backend::ParseInt(LastClaimedRuleID);
+                won && *won >= 1 && *won <= kRuleCount) {
+                wonRules_[*won - 1] = true;
+            }
             StoreGrantedPoints(claimResponseInstance.body.user_points);
             SendClaimNotice();
+            keepResultLook_ = true;
             ShowClaimScreen();
             break;
         case backend::Outcome::NotJson:

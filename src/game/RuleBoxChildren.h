@@ -18,12 +18,18 @@ enum ClaimBoxChild : std::size_t {
     kClaimedCaption = 6,
     kClaimsMade = 7,  // total_claim_player minus allow_users_claim
     kNames = 8,       // a name list (below)
+    // Ours, past the documented ones: why the rule can no longer be claimed, drawn over its
+    // disabled claim button.
+    kClosedReason = 9,
 };
 
 // A rule box of the game-over screen (RuleBoxesGameOver).
 enum GameOverBoxChild : std::size_t {
     kGameOverRuleName = 0,
     kGameOverNames = 1,  // a name list (below)
+    // Ours: the prize's points, and "No winner" where the names would be.
+    kGameOverPoints = 2,
+    kGameOverNoWinner = 3,
 };
 
 // A name list is list / viewport (its first child) / container (the viewport's first child),

@@ -2,6 +2,7 @@
 
 #include "backend/Endpoints.h"
 #include "backend/Exchanges.h"
+#include "converter/IConverter.h"
 #include "engine/WidgetText.h"
 #include "shell/SplashScreenManager.h"
 
@@ -9,8 +10,8 @@ namespace housie::menu {
 
 using backend::VESKA_HOUSIE_API;
 
-MainMenuManager::MainMenuManager(engine::Services& services)
-    : services_(services), scope_(services.scheduler) {}
+MainMenuManager::MainMenuManager(engine::Services& services, ConverterFactory makeConverter)
+    : services_(services), makeConverter_(std::move(makeConverter)), scope_(services.scheduler) {}
 
 MainMenuManager::~MainMenuManager() {
     // The push-token manager reaches the menu through Instance; never leave it dangling.
@@ -37,6 +38,11 @@ void MainMenuManager::Update() {
         services_.log.Write("Quit");
         services_.device.Quit();
     }
+    if (sentBack_) {
+        return;
+    }
+    ShowTypedName();
+    ClearOutlineOnceEdited();
 }
 
 void MainMenuManager::CheckVersion() {

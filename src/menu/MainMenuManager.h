@@ -6,8 +6,12 @@
 //   MainMenuProfile.cpp    stored profile, user lookup, form validation, profile request
 //   MainMenuSponsors.cpp   sponsor fetch, image and music downloads, the slideshow
 //   MainMenuDeviceToken.cpp  the device-token upload
+//   MainMenuNames.cpp        the player's name drawn in its own script
+//   MainMenuFormFeedback.cpp the field a failed form rule is about, outlined until edited
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,19 +24,27 @@
 #include "menu/MenuRecords.h"
 #include "shell/StoredProfile.h"
 
+namespace housie::EightBitConverter {
+class IConverter;
+}
+
 namespace housie::menu {
+
+using ConverterFactory = std::function<std::unique_ptr<EightBitConverter::IConverter>()>;
 
 class MainMenuManager final : public engine::SceneObject {
   public:
-    // The scene sets the widget fields below after construction, before Start.
-    explicit MainMenuManager(engine::Services& services);
+    // The scene sets the widget fields below after construction, before Start. The converter
+    // draws Gujarati and Hindi names; it is made the first time a name needs it.
+    explicit MainMenuManager(engine::Services& services, ConverterFactory makeConverter = {});
     ~MainMenuManager() override;
 
     // Sends a process started here back to the splash scene; otherwise becomes the Instance.
     void Awake() override;
     // Starts the version check.
     void Start() override;
-    // The back key quits at once, whatever is showing.
+    // The back key quits at once, whatever is showing; the typed name is drawn in its own
+    // script and a field outlined by a failed rule loses its outline once edited.
     void Update() override;
 
     // The menu currently loaded; null before the first and after it is gone.
@@ -119,6 +131,20 @@ class MainMenuManager final : public engine::SceneObject {
     void UpdateMyDeviceToken();
 
   private:
+    // A form rule that failed: its message and the field it is about.
+    struct FailedRule {
+        std::string message;
+        engine::Widget* field = nullptr;
+    };
+    // Names in their own script (MainMenuNames.cpp): a label or the name input shows a
+    // Gujarati or Devanagari name through the converter with that language's font.
+    void ShowName(engine::Widget& label, const std::string& name);
+    void ShowTypedName();
+    EightBitConverter::IConverter* Converter();
+    // The failed rule's field stays outlined until it is edited (MainMenuFormFeedback.cpp).
+    void OutlineField(engine::Widget* field);
+    void ClearOutlineOnceEdited();
+
     // The exchanges' view of the menu's loading screen.
     class Screen final : public backend::ExchangeScreen {
       public:
@@ -152,8 +178,8 @@ class MainMenuManager final : public engine::SceneObject {
     void GetSavedProfileData();
     engine::Task<> GetUserDetailsCo(std::string request_body);
     static bool isNumbersOnly(platform::IRegex& regex, std::string_view TestString);
-    // The first rule of the form that fails, as its message; none when all pass.
-    std::optional<std::string> FirstFailedRule() const;
+    // The first rule of the form that fails; none when all pass.
+    std::optional<FailedRule> FirstFailedRule() const;
     engine::Task<> CreateOrUpdateProfileCo(std::string Bodyjson);
     // The backend's refusal of the form: its message, and the code input when it asks for one.
     void ShowProfileRefusal(const CreateOrUpdateProfileAnswer& answer);
@@ -171,6 +197,13 @@ class MainMenuManager final : public engine::SceneObject {
 
     std::string CurrentVersion = "40";
     engine::Services& services_;
+    ConverterFactory makeConverter_;
+    std::unique_ptr<EightBitConverter::IConverter> converter_;
+    bool converterTried_ = false;
+    std::optional<std::string> nameLabelFont_;  // the header's own font, for other names
+    std::string typedName_;                     // the name input's text as last shown
+    engine::Widget* outlined_ = nullptr;
+    std::string outlinedText_;  // the outlined field's text (or toggle) when it failed
     bool sentBack_ = false;
     Screen screen_{*this};
     // Last: its tasks and delayed calls end before the fields they use.

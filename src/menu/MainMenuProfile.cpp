@@ -78,7 +78,7 @@ engine::Task<> MainMenuManager::GetUserDetailsCo(std::string request_body) {
     const shell::CreateOrUpdateProfileResponseData& body =
         CreateOrUpdateProfileResponseInstance.body;
     UsernameInput->input->text = body.user_name;
-    engine::SetText(*UserNameLable, body.user_name);
+    ShowName(*UserNameLable, body.user_name);
     Mobile_Number_Input->input->text = body.user_mobile;
     GameDataManager::user_id = body.user_id;
     Mobile_Number_Input->input->editable = false;
@@ -99,37 +99,39 @@ bool MainMenuManager::validateEmail(platform::IRegex& regex,
     return email && regex.IsMatch(*email, MatchEmailPattern);
 }
 
-std::optional<std::string> MainMenuManager::FirstFailedRule() const {
+std::optional<MainMenuManager::FailedRule> MainMenuManager::FirstFailedRule() const {
     const std::string& name = UsernameInput->input->text;
     const std::string& mobile = Mobile_Number_Input->input->text;
     const std::string& paytm = Paytm_Number_Input->input->text;
     if (name.empty()) {
-        return "Name is Required";
+        return FailedRule{"Name is Required", UsernameInput};
     }
     if (mobile.empty()) {
-        return "Mobile number or email is Required";
+        return FailedRule{"Mobile number or email is Required", Mobile_Number_Input};
     }
     if (isNumbersOnly(services_.regex, mobile)) {
         if (CharacterCount(mobile) != 10) {
-            return "Mobile number must in 10 digits";
+            return FailedRule{"Mobile number must in 10 digits", Mobile_Number_Input};
         }
     } else if (!validateEmail(services_.regex, mobile)) {
-        return "Please enter valid Email";
+        return FailedRule{"Please enter valid Email", Mobile_Number_Input};
     }
     if (!paytm.empty() && CharacterCount(paytm) != 10) {
-        return "Paytm number must in 10 digits";
+        return FailedRule{"Paytm number must in 10 digits", Paytm_Number_Input};
     }
     if (!TermsCondition->toggle->on) {
-        return "Please agree to the terms and conditions ";
+        return FailedRule{"Please agree to the terms and conditions ", TermsCondition};
     }
     return std::nullopt;
 }
 
 void MainMenuManager::OnClickGoButton() {
-    if (auto message = FirstFailedRule()) {
-        ShowStatusScreen(*message, ErrorColor);
+    if (auto failed = FirstFailedRule()) {
+        ShowStatusScreen(failed->message, ErrorColor);
+        OutlineField(failed->field);
         return;
     }
+    OutlineField(nullptr);
     ShowLoader();
     CreateOrUpdateProfileRequestInstance = CreateOrUpdateProfileRequest{
         .user_name = UsernameInput->input->text,

@@ -36,6 +36,12 @@ struct SocketOptions {
 // events sent while the link was down follow, in order, through the handlers.
 enum class Reconnection { Recovered, NewSession };
 
+// Where the connection stands. Connecting: before the first connection. Connected: a session
+// is open. Reconnecting: the link was lost and another attempt is due. Closed: it has ended for
+// good (Disconnect, the server disconnected or refused the socket, the attempts ran out, or the
+// address is not one it can connect to).
+enum class ConnectionState { Connecting, Connected, Reconnecting, Closed };
+
 // The event's first argument as its raw JSON text (an object as `{...}`, a string as
 // `"..."` with its quotes), or nothing when the event came without an argument.
 using EventHandler = std::function<void(const std::optional<std::string>& argument)>;
@@ -49,6 +55,8 @@ class ISocket {
     // Called on the I/O thread after each successful reconnection (not the first connect),
     // before any event of the new connection.
     virtual void OnReconnect(std::function<void(Reconnection)> hook) = 0;
+    // Where the connection stands now; any thread, cheap enough to ask every frame.
+    virtual ConnectionState State() const = 0;
     // Sends an event whose one argument is `text` as a JSON string. Emits made before the
     // connection is up are kept and delivered in order once it is.
     virtual void Emit(std::string_view event, std::string_view text) = 0;

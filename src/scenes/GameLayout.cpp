@@ -17,6 +17,7 @@ constexpr float kClaimWidth = Dp(200);
 constexpr float kClaimHeight = Dp(50);
 constexpr float kTicketPadding = Dp(4);  // room for the ring of the cell that can be pressed
 constexpr float kCellGap = Dp(4);
+constexpr float kLine = Dp(20);  // a line of text under the winners
 
 TopBarRects TopBar(const Screen& s) {
     TopBarRects r;
@@ -24,9 +25,12 @@ TopBarRects TopBar(const Screen& s) {
     const float y = (kBarHeight - kTarget) / 2;
     r.menu = {kMargin, y, Dp(80), kTarget};
     r.online = {s.w - kMargin - Dp(80), y, Dp(80), kTarget};
-    r.title = {r.menu.Right() + kGap, y, r.online.x - r.menu.Right() - 2 * kGap, kTarget};
+    r.sound = {r.online.x - kGap - kTarget, y, kTarget, kTarget};
+    r.title = {r.menu.Right() + kGap, y, r.sound.x - r.menu.Right() - 2 * kGap, kTarget};
     r.onlineCaption = {0, Dp(2), r.online.w, Dp(18)};
     r.onlineCount = {0, Dp(21), r.online.w, Dp(24)};
+    // A strip under the bar, over the question box's top row (stale while the link is down).
+    r.banner = {kMargin, kBarHeight, s.w - 2 * kMargin, Dp(28)};
     return r;
 }
 
@@ -39,6 +43,12 @@ void QuestionParts(PlayRects& p) {
     p.questionText = below.AboveBottom(answer, Dp(2));
     p.answer = below.Bottom(answer);
     p.countdown = p.question.Local().BelowTop(Dp(25));
+    // The top row: the number at its left, the last-question flag, the time to the next step.
+    const Box row = p.number;
+    p.number = row.Left(Dp(60));
+    p.lastQuestion = {p.number.Right() + kGap, row.y, Dp(100), row.h};
+    p.nextEvent = {p.lastQuestion.Right() + kGap, row.y,
+                   row.Right() - p.lastQuestion.Right() - kGap, row.h};
 }
 
 // Five lines of four cells filling `ticket`.
@@ -100,6 +110,7 @@ RuleBoxRects InRuleBox(const Box& box) {
     r.claimedCaption = {r.limitValue.Right() + kGap, limits.y, Dp(50), limits.h};
     r.claims = {r.claimedCaption.Right(), limits.y, Dp(24), limits.h};
     r.winners = left.BelowTop(Dp(20) + limits.h, Dp(1));
+    r.closedReason = r.claim;
     return r;
 }
 
@@ -135,6 +146,7 @@ WinnersRects Winners(const Screen& s) {
                                                                                  kClaimHeight);
         area = {kMargin, r.subtitle.Bottom() + kGap, s.w - 2 * kMargin,
                 r.menu.y - kGap - r.subtitle.Bottom() - kGap};
+        area = area.AboveBottom(2 * kLine, kGap);
     } else {
         // The title and the way back to the menu share the top row.
         r.menu = {s.w - kMargin - buttonWidth, Dp(4), buttonWidth, kClaimHeight};
@@ -142,11 +154,17 @@ WinnersRects Winners(const Screen& s) {
         r.subtitle = {r.title.Right() + kGap, Dp(4), Dp(120), kClaimHeight};
         const float y = r.menu.Bottom() + kGap;
         area = {kMargin, y, s.w - 2 * kMargin, s.h - y - kMargin};
+        area = area.AboveBottom(2 * kLine, kGap);
     }
     r.boxes = RuleBoxes(s, area);
     const Box inside = r.boxes[0].Local().Inset(Dp(5), Dp(3));
-    r.name = inside.Top(Dp(20));
+    r.points = inside.Top(Dp(20)).RightSide(Dp(90));
+    r.name = inside.Top(Dp(20)).Left(inside.w - r.points.w - kGap);
     r.winners = inside.BelowTop(Dp(20), Dp(1));
+    r.noWinner = r.winners.Top(kNameRow);
+    r.note = area.Centred(std::min(area.w, Dp(300)), std::min(area.h, Dp(120)));
+    r.pointsWon = {kMargin, area.Bottom() + kGap, s.w - 2 * kMargin, kLine};
+    r.away = {kMargin, r.pointsWon.Bottom(), s.w - 2 * kMargin, kLine};
     return r;
 }
 
@@ -197,6 +215,8 @@ void ArrangeGameScene(engine::Widget& root, const Screen& screen) {
     Place(root, "TopBar/OnlineUserBox", r.top.online);
     Place(root, "TopBar/OnlineUserBox/Caption", r.top.onlineCaption);
     Place(root, "TopBar/OnlineUserBox/OnlineUserText", r.top.onlineCount);
+    Place(root, "TopBar/SoundToggle", r.top.sound);
+    Place(root, "ConnectionBanner", r.top.banner);
 
     const PlayRects& p = r.play;
     Place(root, "MainGamePanel/QuestionBox", p.question);
@@ -204,6 +224,9 @@ void ArrangeGameScene(engine::Widget& root, const Screen& screen) {
     Place(root, "MainGamePanel/QuestionBox/Current_QuestionText", p.questionText);
     Place(root, "MainGamePanel/QuestionBox/Current_AnswerText", p.answer);
     Place(root, "MainGamePanel/QuestionBox/CountDownText", p.countdown);
+    Place(root, "MainGamePanel/QuestionBox/LastQuestionText", p.lastQuestion);
+    Place(root, "MainGamePanel/QuestionBox/NextEventText", p.nextEvent);
+    Place(root, "MainGamePanel/QuestionBox/GetReadyText", p.questionText);
     Place(root, "MainGamePanel/Ticket", p.ticket);
     for (int i = 0; i < kCells; ++i) {
         const std::string cell = "MainGamePanel/Ticket/Cell" + std::to_string(i);
@@ -231,6 +254,7 @@ void ArrangeGameScene(engine::Widget& root, const Screen& screen) {
         Place(root, box + "/ClaimedCaption", in.claimedCaption);
         Place(root, box + "/ClaimsMade", in.claims);
         Place(root, box + "/Winners", in.winners);
+        Place(root, box + "/ClosedReason", in.closedReason);
     }
 
     Place(root, "GameOverScreen/Title", r.over.title);
@@ -241,13 +265,19 @@ void ArrangeGameScene(engine::Widget& root, const Screen& screen) {
         Place(root, box, r.over.boxes[static_cast<std::size_t>(k)]);
         Place(root, box + "/RuleName", r.over.name);
         Place(root, box + "/Winners", r.over.winners);
+        Place(root, box + "/RulePoints", r.over.points);
+        Place(root, box + "/NoWinner", r.over.noWinner);
     }
+    Place(root, "GameOverScreen/GameOverNoteText", r.over.note);
+    Place(root, "GameOverScreen/GameOverPointsText", r.over.pointsWon);
+    Place(root, "GameOverScreen/GameOverAwayText", r.over.away);
 
     Place(root, "ExitScreen/Dialog", r.exit.dialog);
     Place(root, "ExitScreen/Dialog/Message", r.exit.message);
     Place(root, "ExitScreen/Dialog/YesButton", r.exit.yes);
     Place(root, "ExitScreen/Dialog/NoButton", r.exit.no);
     Place(root, "LoadingScreen/Spinner", r.loading.picture);
+    Place(root, "LoadingScreen/ResultMark", r.loading.picture);
     Place(root, "LoadingScreen/LoadingText", r.loading.text);
 }
 

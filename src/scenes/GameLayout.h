@@ -13,13 +13,15 @@ inline constexpr int kCells = 20;
 inline constexpr int kRules = 6;
 
 struct TopBarRects {
-    Box bar, menu, title, online;
+    Box bar, menu, title, sound, online;
     Box onlineCaption, onlineCount;  // in `online`
+    Box banner;                      // the connection banner, on the root under the bar
 };
 
 struct PlayRects {
     Box question;                                 // the question box, in the game panel
     Box number, questionText, answer, countdown;  // in `question`
+    Box lastQuestion, nextEvent;                  // in `question`, beside the number
     Box ticket;                                   // in the game panel
     std::array<Box, kCells> cells;                // in `ticket`
     Box cellLabel, cellStamp;                     // in a cell
@@ -30,6 +32,7 @@ struct PlayRects {
 struct RuleBoxRects {
     Box name, pointsCaption, points, claim, limitCaption, limitValue, claimedCaption, claims;
     Box winners;
+    Box closedReason;  // over the claim button
 };
 
 struct BoardRects {
@@ -41,7 +44,9 @@ struct BoardRects {
 struct WinnersRects {
     Box title, subtitle, menu;
     std::array<Box, kRules> boxes;
-    Box name, winners;  // in a rule box
+    Box name, winners, points, noWinner;  // in a rule box
+    Box note;                             // in the boxes' place, when none shows
+    Box pointsWon, away;                  // two lines under the boxes
 };
 
 struct DialogRects {

@@ -29,10 +29,14 @@
 // | picture | button_yes, button_no        | exit dialog's buttons                       |
 // | picture | loading_background           | loading screen                              |
 // | picture | loading_spinner              | loading screen                              |
+// | picture | result_tick, result_cross    | loading screen: a request's outcome         |
 // | clip    | throw_sound                  | a thrown question or answer                 |
 // | clip    | starting_mantra              | opening chant until the music downloads     |
 // | clip    | ending_mantra                | closing chant until the music downloads     |
 // | clip    | typing_sound                 | the scene's typing sound, muted at game over|
+// | clip    | mark_sound, claim_refused,   | a mark, a refused and a granted claim, a    |
+// |         | claim_granted, win_sound     | prize won (at game over)                    |
+// | picture | sound_on, sound_off          | the sound switch in the top bar             |
 // | font    | NotoSans-Regular             | Latin text (EnglishFont)                    |
 // | font    | NotoSans-Bold                | titles and buttons                          |
 // | font    | DV-Zemla-Regular1-Offset2    | converted Hindi (HindiFont)                 |
@@ -74,6 +78,7 @@ void BuildTopBar(Widget& root, MainGameManager& m) {
     m.OnlineUserBox = &online;
     m.OnlineUserText = &kit::Label(online, "OnlineUserText", Arranged(), "0", style::kFontTitle,
                                    size::kButton, style::kWhite);
+    BuildSoundToggle(bar, m);
 }
 
 void BuildQuestionBox(Widget& panel, MainGameManager& m) {
@@ -84,6 +89,7 @@ void BuildQuestionBox(Widget& panel, MainGameManager& m) {
                                          m.EnglishFont.c_str(), Dp(17), style::kInk);
     m.Current_AnswerText = &kit::Label(box, "Current_AnswerText", Arranged(), "",
                                        m.EnglishFont.c_str(), Dp(19), style::kGreen);
+    BuildQuestionStatus(box, m);
     Widget& countdown = kit::Panel(box, "CountDownText", Arranged(), "countdown_panel",
                                    style::kWhite, kit::Shown::No);
     countdown.text = engine::TextPart{
@@ -131,8 +137,9 @@ void BuildGamePanel(Widget& root, MainGameManager& m) {
     m.MainGamePanel = &panel;
     BuildQuestionBox(panel, m);
     BuildTicket(panel, m);
-    kit::Button(panel, "ClaimButton", Arranged(), "button_claim", style::kGold, "Claim Prize",
-                style::kBrandDark, [&m] { m.ShowClaimScreen(); });
+    m.ClaimPrizeButton =
+        &kit::Button(panel, "ClaimButton", Arranged(), "button_claim", style::kGold, "Claim Prize",
+                     style::kBrandDark, [&m] { m.ShowClaimScreen(); });
 }
 
 void BuildNoRoomPanel(Widget& root, MainGameManager& m) {
@@ -174,7 +181,12 @@ void BuildExitDialog(Widget& root, MainGameManager& m) {
 void BuildLoadingScreen(Widget& root, MainGameManager& m) {
     Widget& screen = kit::Panel(root, "LoadingScreen", Layout::Fill(), "loading_background",
                                 engine::Color::Hex(0x2B1055, 0.92F));
-    kit::Panel(screen, "Spinner", Arranged(), "loading_spinner", style::kGold).image->spin = true;
+    m.LoadingSpinner = &kit::Panel(screen, "Spinner", Arranged(), "loading_spinner", style::kGold);
+    m.LoadingSpinner->image->spin = true;
+    m.LoadingResultMark =
+        &kit::Panel(screen, "ResultMark", Arranged(), "result_tick", style::kGreen, kit::Shown::No);
+    m.SuccessMarkPicture = "result_tick";
+    m.FailureMarkPicture = "result_cross";
     m.LoadingText = &kit::Label(screen, "LoadingText", Arranged(), "Loading...", style::kFontBody,
                                 size::kButton, style::kWhite);
     m.LoadingScreen = &screen;
@@ -189,6 +201,11 @@ void SetSounds(platform::IAudio& audio, MainGameManager& m) {
     m.EndingMantra->SetClip(audio.LoadClip("ending_mantra"));
     m.TypingSoundAudio = audio.CreateSource();
     m.TypingSoundAudio->SetClip(audio.LoadClip("typing_sound"));
+    m.FeedbackSound = audio.CreateSource();
+    m.MarkClip = audio.LoadClip("mark_sound");
+    m.ClaimRefusedClip = audio.LoadClip("claim_refused");
+    m.ClaimGrantedClip = audio.LoadClip("claim_granted");
+    m.WinClip = audio.LoadClip("win_sound");
 }
 
 // A cell the controller has marked (it gives the cell the marked colour) shows its stamp and
@@ -220,6 +237,11 @@ void BuildGameScene(engine::SceneBuilder& b, AppContext& app) {
     m.PickedAnswerColor = kPicked;
     m.SuccessColor = style::kGreen;
     m.ErrorColor = style::kRed;
+    // A claim the ticket completes: green, worded so, and ringed (its state by shape too).
+    m.ClaimIdleLook = {style::kBrand, "Claim", style::kWhite, std::nullopt};
+    m.ClaimReadyLook = {style::kGreen, "Claim now", style::kWhite, style::kGold};
+    m.ClaimPrizeIdleLook = {style::kGold, "Claim Prize", style::kBrandDark, std::nullopt};
+    m.ClaimPrizeReadyLook = {style::kGreen, "Claim your prize", style::kWhite, style::kGold};
     const char* ruleNames[game::kRuleCount] = {"First Five",       "Top Two Lines", "Middle Line",
                                                "Bottom Two Lines", "Four Corners",  "Full Housie"};
     for (int r = 0; r < game::kRuleCount; ++r) {
@@ -234,6 +256,7 @@ void BuildGameScene(engine::SceneBuilder& b, AppContext& app) {
     BuildClaimBoard(root, m);
     BuildClaimMessage(root, m);
     BuildGameOverScreen(root, m);
+    BuildConnectionBanner(root, m);
     BuildExitDialog(root, m);
     BuildLoadingScreen(root, m);
     SetSounds(s.audio, m);

@@ -52,6 +52,13 @@ Widget& ClaimBox(Widget& board, int rule, MainGameManager& m) {
                style::kMuted);
     kit::Label(box, "ClaimsMade", Arranged(), "0", style::kFontTitle, Dp(13.5F), style::kInk);
     NameList(box, Arranged(), TemplateLabel::On, size::kName);
+    // Child 9, ours: why the rule can no longer be claimed, over its disabled claim button.
+    Widget& closed = kit::Panel(box, "ClosedReason", Arranged(), "button",
+                                engine::Color::Hex(0xE0E0E0), kit::Shown::No);
+    closed.text = engine::TextPart{.font = style::kFontBody,
+                                   .color = style::kInk,
+                                   .size = size::kText,
+                                   .minSize = size::kText};
     box.SetActive(false);
     return box;
 }
@@ -63,6 +70,12 @@ Widget& WinnerBox(Widget& screen, int rule, MainGameManager& m) {
                style::kFontTitle, Dp(14.5F), style::kBrand, TextAlign::Left);
     // The game-over screen switches each name's label on itself.
     NameList(box, Arranged(), TemplateLabel::Off, size::kName);
+    // Children 2 and 3, ours: the prize's points, and "No winner" where the names would be.
+    kit::Label(box, "RulePoints", Arranged(), "", style::kFontTitle, Dp(14.5F), style::kInk,
+               TextAlign::Right);
+    kit::Label(box, "NoWinner", Arranged(), "No winner", style::kFontBody, size::kName,
+               style::kMuted, TextAlign::Left)
+        .SetActive(false);
     box.SetActive(false);
     return box;
 }
@@ -93,6 +106,14 @@ void BuildGameOverScreen(Widget& root, MainGameManager& m) {
     }
     kit::Button(screen, "MenuButton", Arranged(), "button_menu", style::kGold, "Main menu",
                 style::kBrandDark, [&m] { m.GoToMainMenuScene(); });
+    BuildGameOverNote(screen, m);
+    m.GameOverPointsText = &kit::Label(screen, "GameOverPointsText", Arranged(), "",
+                                       style::kFontTitle, size::kBody, style::kGold);
+    m.GameOverPointsText->SetActive(false);
+    m.OwnNameColor = style::kBrand;
+    m.OwnNameFont = style::kFontTitle;
+    m.GameOverBoxColor = style::kWhite;
+    m.OwnWinBoxColor = engine::Color::Hex(0xFFE082);
     m.GameOverScreen = &screen;
 }
 

@@ -102,6 +102,10 @@ void RegisterScreen(engine::Widget& root, const Screen& s) {
     Place(root, "RegisterScreen/GoButton", Across(rest[1], Dp(200)));
     Place(root, "RegisterScreen/ProfileMessageText", Across(rest[2], Dp(320)));
     Place(root, "RegisterScreen/OneTimeCodeInput", Across(rest[3], Dp(294)));
+    // The status panel stands over the Go button and the message under it, clear of the fields
+    // a failed rule outlines (on every screen: the form is where its messages are read).
+    const Box status{0, rest[1].y, s.w, rest[2].Bottom() - rest[1].y};
+    Place(root, "LoadingScreen/StatusScreen", Across(status, std::min(Dp(314), s.w - 2 * kMargin)));
 }
 
 void TextScreens(engine::Widget& root, const Screen& s) {
@@ -135,8 +139,6 @@ void Overlay(engine::Widget& root, const Screen& s) {
     Place(root, "LoadingScreen/Loader", loader);
     Place(root, "LoadingScreen/Loader/Spinner", loader.Local().Top(Dp(60)).Centred(Dp(40), Dp(40)));
     Place(root, "LoadingScreen/Loader/LoadingText", loader.Local().Bottom(Dp(40)).Inset(Dp(6), 0));
-    Place(root, "LoadingScreen/StatusScreen",
-          s.Whole().Centred(std::min(Dp(314), s.w - 2 * kMargin), Dp(100)));
     Place(root, "LoadingScreen/LoadingDetailText",
           {(s.w - std::min(Dp(300), s.w - 2 * kMargin)) / 2, loader.Bottom() + Dp(6),
            std::min(Dp(300), s.w - 2 * kMargin), Dp(50)});

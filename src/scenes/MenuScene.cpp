@@ -34,11 +34,19 @@ constexpr int kMaxMobileLength = 100;
 constexpr int kPaytmLength = 10;
 constexpr int kOneTimeCodeLength = 6;  // the one-time code the server sends has six digits
 
+// A frame round a field, shown while a failed form rule is about it. It takes no presses of
+// its own: a press on it reaches the field beneath.
+void ErrorOutline(Widget& field) {
+    kit::Panel(field, "ErrorOutline", Layout::Fill(-Dp(3)), "field_outline", kErrorColor,
+               kit::Shown::No);
+}
+
 Widget& Input(Widget& parent, std::string name, std::string placeholder, engine::InputKind kind,
               int limit) {
     Widget& w = kit::Panel(parent, std::move(name), Arranged(), "field", kField);
     w.input = engine::InputPart{
         .placeholder = std::move(placeholder), .kind = kind, .characterLimit = limit};
+    ErrorOutline(w);
     return w;
 }
 
@@ -134,6 +142,7 @@ void BuildRegisterScreen(Widget& root, MainMenuManager& m) {
     kit::Panel(terms, "Box", Arranged(), "checkbox", style::kWhite);
     kit::Label(terms, "Caption", Arranged(), "I agree to the terms and conditions",
                style::kFontBody, Dp(13), style::kWhite, TextAlign::Left);
+    ErrorOutline(terms);
     m.TermsCondition = &terms;
 
     kit::Button(
@@ -215,7 +224,7 @@ void BuildSponsorPanel(Widget& root, MainMenuManager& m) {
 }  // namespace
 
 void BuildMenuScene(engine::SceneBuilder& b, AppContext& app) {
-    MainMenuManager& m = b.Add<MainMenuManager>(app.services);
+    MainMenuManager& m = b.Add<MainMenuManager>(app.services, app.makeConverter);
     Widget& root = b.Root();
     root.image = engine::ImagePart{.picture = "menu_background", .color = style::kBrandDark};
     BuildMainScreen(root, m);

@@ -9,6 +9,7 @@
 #include "adapters/fake/FakeLog.h"
 #include "adapters/sdl/AssetNames.h"
 #include "adapters/sdl/FontLibrary.h"
+#include "adapters/sdl/ScriptFonts.h"
 
 namespace housie::sdl {
 namespace {
@@ -52,6 +53,51 @@ TEST(GameFontsTest, IndicFontsComeFromTheAssetsDrawEveryCodeAndKernHalfFormsToTh
         EXPECT_LT(Width(font, "H" + std::string(f.pair) + "H"), apart - 2);
     }
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// Whether every character of `utf8` (but the ASCII ones) is in `font`.
+bool Draws(TTF_Font* font, const std::string& utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        i += DecodeUtf8At(utf8, i, cp);
+        if (cp >= 0x80 && cp != 0x20 && TTF_GlyphIsProvided32(font, cp) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A name in a script the label's Latin font lacks is drawn with a Noto font of that script;
+// one the Latin font has keeps it.
+TEST(FallbackFontsTest, ATextTheLabelsFontLacksGetsAFontOfItsScript) {
+    testing::UseDummyDrivers();
+    fake::FakeLog log;
+    FontLibrary fonts(DefaultAssetsDir(), log);
+    TTF_Font* latin = fonts.Get("NotoSans-Regular", 40);
+    ASSERT_NE(latin, nullptr);
+    for (const std::string& text : {std::string("Asha Patel"), std::string("\u041E\u043B\u044F"),
+                                    std::string("Zo\u00EB \u00C5sa")}) {
+        EXPECT_EQ(fonts.ForText("NotoSans-Regular", 40, text), fonts.Get("NotoSans-Regular", 40))
+            << text;
+    }
+    const std::string others[] = {
+        "\u0BB0\u0BB5\u0BBF",              // Tamil
+        "\u0645\u062D\u0645\u062F",        // Arabic
+        "\u0E2A\u0E21\u0E0A\u0E32\u0E22",  // Thai
+        "\u0986\u09B6\u09BE",              // Bengali
+        "\u05D3\u05E0\u05D4",              // Hebrew
+        "\u0AB0\u0AAE\u0AC7\u0AB6",        // Gujarati without the converter
+        "\u738B\u82B3",                    // Chinese (fonts-noto-cjk)
+        "\uAE40\uBBFC\uC900",              // Korean
+        "\u3055\u304F\u3089",              // Japanese kana
+    };
+    for (const std::string& text : others) {
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(Draws(fonts.Get("NotoSans-Regular", 40), text));
+        TTF_Font* font = fonts.ForText("NotoSans-Regular", 40, text);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(Draws(font, text));
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace housie::sio {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::ConnectionState;
 using testing::EventInbox;
 using testing::Eventually;
 using testing::NodeServer;
@@ -168,6 +169,38 @@ TEST(RecoveryTest, AServerWithoutRecoveryStartsANewSession) {
     ASSERT_TRUE(log.WaitFor("] reconnected")) << log.Dump();
     EXPECT_TRUE(Eventually([&] { return fresh == 1; }));  // the hook runs after the log line
     EXPECT_EQ(log.Count("session recovered"), 0);
+}
+
+// The state the game shows its banner from: connecting, connected, reconnecting while the link
+// is cut, connected again, and closed for good after Disconnect; an address it cannot use is
+// closed from the start.
+TEST(ConnectionStateTest, FollowsTheLinkThroughADropAndDisconnect) {
+    NodeServer server(NodeServerOptions{});
+    TcpProxy proxy(server.port());
+    proxy.Cut();
+    RecordingLog log;
+    SocketIoFactory factory(log);
+    platform::SocketOptions options;
+    options.reconnectionDelaySeconds = 0.05;
+    options.reconnectionDelayMaxSeconds = 0.1;
+    auto socket = factory.Connect(ProxyUrl(proxy), options);
+    // Refused attempts before the first connection are still "connecting".
+    ASSERT_TRUE(log.WaitFor("reconnecting in")) << log.Dump();
+    EXPECT_EQ(socket->State(), ConnectionState::Connecting);
+    proxy.Restore();
+    EXPECT_TRUE(Eventually([&] { return socket->State() == ConnectionState::Connected; }))
+        << log.Dump();
+    proxy.Cut();
+    EXPECT_TRUE(Eventually([&] { return socket->State() == ConnectionState::Reconnecting; }))
+        << log.Dump();
+    proxy.Restore();
+    EXPECT_TRUE(Eventually([&] { return socket->State() == ConnectionState::Connected; }))
+        << log.Dump();
+    socket->Disconnect();
+    EXPECT_EQ(socket->State(), ConnectionState::Closed);
+
+    auto unusable = factory.Connect("ftp://127.0.0.1:1", options);
+    EXPECT_EQ(unusable->State(), ConnectionState::Closed);
 }
 
 // Clients cut off together must not come back in step: each one's delays follow the doubling

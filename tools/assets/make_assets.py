@@ -158,6 +158,15 @@ def panel(w, h, radius, border=0, border_grey=0.82, top_square=False):
     return c
 
 
+def outline(w, h, radius, width):
+    """The border of a rounded rectangle only: a frame drawn round a widget."""
+    c = Canvas(w, h)
+    c.paint(flat(1.0), lambda x, y: clamp(0.5 - rounded_rect_distance(x, y, 0, 0, w, h, radius)) *
+            clamp(0.5 + rounded_rect_distance(x, y, width, width, w - width, h - width,
+                                              radius - width)))
+    return c
+
+
 def button(w, h, radius, lip=10):
     """A raised button: a darker lip below a face that shades downwards, a light top edge."""
     c = Canvas(w, h)
@@ -213,7 +222,11 @@ def star_distance(cx, cy, outer, inner, points=5):
         a = -math.pi / 2 + i * math.pi / points
         r = outer if i % 2 == 0 else inner
         corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon_distance(corners)
 
+
+def polygon_distance(corners):
+    """Signed distance to a polygon given by its corners (negative inside)."""
     def distance(x, y):
         best = float("inf")
         inside = False
@@ -240,6 +253,47 @@ def spinner(size):
         d = size * 0.075
         c.paint(flat(1.0, 0.15 + 0.85 * i / 11), inside_circle(cx, cy, d),
                 (cx - d, cy - d, cx + d, cy + d))
+    return c
+
+
+def segment_distance(x, y, x1, y1, x2, y2):
+    dx, dy = x2 - x1, y2 - y1
+    t = clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy))
+    return math.hypot(x - (x1 + t * dx), y - (y1 + t * dy))
+
+
+def strokes(size, lines, width):
+    """Round-capped strokes through points given as fractions of the picture: a tick, a cross."""
+    c = Canvas(size, size)
+    half = width * size / 2
+    for (x1, y1), (x2, y2) in lines:
+        a = (x1 * size, y1 * size, x2 * size, y2 * size)
+        c.paint(flat(1.0), lambda x, y, a=a: clamp(0.5 - (segment_distance(x, y, *a) - half)),
+                (min(a[0], a[2]) - half, min(a[1], a[3]) - half,
+                 max(a[0], a[2]) + half, max(a[1], a[3]) + half))
+    return c
+
+
+def speaker(size, on):
+    """A loudspeaker with sound waves (on) or struck through with a cross (off)."""
+    c = Canvas(size, size)
+    u = size / 100
+    body = polygon_distance([(14 * u, 38 * u), (30 * u, 38 * u), (52 * u, 18 * u), (52 * u, 82 * u),
+                             (30 * u, 62 * u), (14 * u, 62 * u)])
+    c.paint(flat(1.0), lambda x, y: clamp(0.5 - body(x, y)))
+    half = 3.5 * u
+    if on:
+        for radius in (16 * u, 30 * u):
+            def ring(x, y, radius=radius):
+                a = math.atan2(y - 50 * u, x - 52 * u)
+                if abs(a) > 0.8:
+                    return 0.0
+                return clamp(0.5 - (abs(math.hypot(x - 52 * u, y - 50 * u) - radius) - half))
+            c.paint(flat(1.0), ring)
+    else:
+        for (x1, y1), (x2, y2) in (((64, 36), (88, 64)), ((88, 36), (64, 64))):
+            a = (x1 * u, y1 * u, x2 * u, y2 * u)
+            c.paint(flat(1.0), lambda x, y, a=a: clamp(0.5 - (segment_distance(x, y, *a) - half)))
     return c
 
 
@@ -316,6 +370,7 @@ def pictures():
         "online_box": (panel(64, 64, 20, 3, 0.8), (24, 24, 24, 24)),
         "toast": (panel(100, 100, 40, 0), (44, 44, 44, 44)),
         "field": (panel(80, 80, 24, 3, 0.72), (28, 28, 28, 28)),
+        "field_outline": (outline(96, 96, 32, 8), (36, 36, 36, 36)),
         "ticket_board": (panel(100, 100, 28, 6, 0.75), (32, 32, 32, 32)),
         "ticket_cell": (ticket_cell(64, 64, 18, 4), (22, 22, 22, 22)),
         "ticket_cell_empty": (ticket_cell(240, 170, 18, 4, emblem=True), None),
@@ -335,6 +390,14 @@ def pictures():
         # indicators and emblem
         "spinner": (spinner(120), None),
         "loading_spinner": (spinner(200), None),
+        # the game's sound switch
+        "sound_on": (speaker(96, True), None),
+        "sound_off": (speaker(96, False), None),
+        # a request's outcome on the loading screen, in the spinner's place
+        "result_tick": (strokes(200, [((0.2, 0.52), (0.42, 0.74)), ((0.42, 0.74), (0.82, 0.28))],
+                                0.12), None),
+        "result_cross": (strokes(200, [((0.25, 0.25), (0.75, 0.75)), ((0.75, 0.25), (0.25, 0.75))],
+                                 0.12), None),
         "logo": (logo(256), None),
     }
 
@@ -408,6 +471,34 @@ def typing_sound():
     return mix(*tracks)
 
 
+def mark_sound():
+    """A short bright tick: a cell marked."""
+    return tone([(1320, 1.0), (2640, 0.25), (3960, 0.08)], 0.18, 28, attack=0.002, gain=0.45)
+
+
+def claim_granted_sound():
+    """Four rising notes of a major chord: a claim granted."""
+    notes = [523.25, 659.25, 783.99, 1046.5]
+    return mix(*[(k * 0.11, tone([(f, 1.0), (2 * f, 0.3), (3 * f, 0.1)], 0.5 if k == 3 else 0.3,
+                                 6 if k == 3 else 10, gain=0.35)) for k, f in enumerate(notes)])
+
+
+def claim_refused_sound():
+    """Two low falling notes with a reedy edge: a claim refused."""
+    def reedy(f):
+        return [(f, 1.0), (2 * f, 0.5), (3 * f, 0.35), (5 * f, 0.15)]
+    return mix((0, tone(reedy(311.13), 0.2, 9, gain=0.3)), (0.17, tone(reedy(233.08), 0.35, 7, gain=0.3)))
+
+
+def win_sound():
+    """A short fanfare ending on a held chord: the player won a prize in this game."""
+    lead = [(0.0, 392.0, 0.16), (0.16, 523.25, 0.16), (0.32, 659.25, 0.16), (0.48, 783.99, 0.9)]
+    tracks = [(t, tone([(f, 1.0), (2 * f, 0.35), (3 * f, 0.12)], d, 3 if d > 0.5 else 9, gain=0.3))
+              for t, f, d in lead]
+    tracks.append((0.48, tone([(523.25, 0.5), (659.25, 0.4), (392.0, 0.4)], 1.1, 2.5, gain=0.2)))
+    return mix(*tracks)
+
+
 def chant(root, seconds, steps):
     """A soft drone on `root` with a slow rising or falling line of bell notes above it."""
     n = int(RATE * seconds)
@@ -428,6 +519,10 @@ def chant(root, seconds, steps):
 def sounds():
     return {
         "throw_sound": throw_sound(),
+        "mark_sound": mark_sound(),
+        "claim_granted": claim_granted_sound(),
+        "claim_refused": claim_refused_sound(),
+        "win_sound": win_sound(),
         "typing_sound": typing_sound(),
         "starting_mantra": chant(136.1, 4.0, [1.0, 9 / 8, 5 / 4, 3 / 2]),
         "ending_mantra": chant(136.1, 3.5, [3 / 2, 5 / 4, 9 / 8, 1.0]),

@@ -15,6 +15,10 @@ class FakeSocket final : public platform::ISocket {
         std::lock_guard lock(state_->mutex_);
         state_->reconnect_ = std::move(hook);
     }
+    platform::ConnectionState State() const override {
+        std::lock_guard lock(state_->mutex_);
+        return state_->disconnected_ ? platform::ConnectionState::Closed : state_->state_;
+    }
     void Emit(std::string_view event, std::string_view text) override {
         std::lock_guard lock(state_->mutex_);
         state_->emitted_.emplace_back(event, text);
@@ -50,6 +54,11 @@ bool FakeSocketState::FireReconnect(platform::Reconnection how) {
     return true;
 }
 
+void FakeSocketState::SetState(platform::ConnectionState state) {
+    std::lock_guard lock(mutex_);
+    state_ = state;
+}
+
 std::vector<std::pair<std::string, std::string>> FakeSocketState::Emitted() const {
     std::lock_guard lock(mutex_);
     return emitted_;
@@ -71,8 +80,14 @@ std::unique_ptr<platform::ISocket> FakeSocketFactory::Connect(
     state->url_ = url;
     state->options_ = options;
     std::lock_guard lock(mutex_);
+    state->state_ = initial_;
     sockets_.push_back(state);
     return std::make_unique<FakeSocket>(state);
+}
+
+void FakeSocketFactory::SetInitialState(platform::ConnectionState state) {
+    std::lock_guard lock(mutex_);
+    initial_ = state;
 }
 
 std::size_t FakeSocketFactory::Created() const {

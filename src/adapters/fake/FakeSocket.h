@@ -21,6 +21,9 @@ class FakeSocketState {
     bool Deliver(const std::string& event, const std::optional<std::string>& argument);
     // Runs the reconnect hook on the calling thread.
     bool FireReconnect(platform::Reconnection how = platform::Reconnection::NewSession);
+    // What the socket reports as its connection state (Connected until set; Closed once
+    // disconnected).
+    void SetState(platform::ConnectionState state);
 
     std::vector<std::pair<std::string, std::string>> Emitted() const;
     std::vector<std::string> Registered() const;
@@ -40,6 +43,7 @@ class FakeSocketState {
     std::function<void(platform::Reconnection)> reconnect_;
     std::vector<std::pair<std::string, std::string>> emitted_;
     bool disconnected_ = false;
+    platform::ConnectionState state_ = platform::ConnectionState::Connected;
 };
 
 class FakeSocketFactory final : public platform::ISocketFactory {
@@ -47,12 +51,15 @@ class FakeSocketFactory final : public platform::ISocketFactory {
     std::unique_ptr<platform::ISocket> Connect(const std::string& url,
                                                const platform::SocketOptions& options) override;
     std::size_t Created() const;
+    // The state that sockets created from now on report at first (Connected by default).
+    void SetInitialState(platform::ConnectionState state);
     // The socket created last, or null.
     std::shared_ptr<FakeSocketState> Last() const;
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<FakeSocketState>> sockets_;
+    platform::ConnectionState initial_ = platform::ConnectionState::Connected;
 };
 
 }  // namespace housie::fake

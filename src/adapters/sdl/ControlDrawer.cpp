@@ -35,8 +35,9 @@ std::pair<LabelFit, SDL_Color> ControlDrawer::DrawInput(const engine::InputPart&
     const float size =
         style != nullptr ? style->size : std::min(kInputTextSize, box.h / viewport.scale * 0.45F);
     const engine::Color ink = style != nullptr ? style->color : kInk;
-    const std::string_view font =
-        style != nullptr ? std::string_view(style->font) : std::string_view{};
+    const std::string_view font = input.shownText    ? std::string_view(input.shownFont)
+                                  : style != nullptr ? std::string_view(style->font)
+                                                     : std::string_view{};
     const float pad = viewport.Length(kInputPadding);
     const SDL_FRect inner{box.x + pad, box.y, std::max(0.0F, box.w - 2 * pad), box.h};
 
@@ -44,7 +45,7 @@ std::pair<LabelFit, SDL_Color> ControlDrawer::DrawInput(const engine::InputPart&
     float end = inner.x;
     LabelFit fit;
     if (!input.text.empty()) {
-        end = text_.DrawLine(input.text, look, inner);
+        end = text_.DrawLine(input.shownText ? *input.shownText : input.text, look, inner);
         fit = {.drawn = true, .pixelSize = look.pixelSize, .ink = inner};
     } else if (!input.placeholder.empty()) {
         // Lighter than typed text, yet 4.5:1 against a white field.

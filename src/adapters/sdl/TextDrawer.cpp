@@ -149,7 +149,7 @@ const TextDrawer::Rendered* TextDrawer::Label(std::string_view text, const TextS
     int drawnSize = 0;
     bool wordsFit = false;
     for (int size = cut ? smallest : style.pixelSize; size >= smallest;) {
-        TTF_Font* font = fonts_.Get(style.font, size);
+        TTF_Font* font = fonts_.ForText(style.font, size, content);
         if (font == nullptr) {
             return nullptr;
         }
@@ -190,10 +190,12 @@ const TextDrawer::Rendered* TextDrawer::Ellipsized(std::string_view text, const 
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* font = fonts_.Get(style.font, style.pixelSize);
+    TTF_Font* font = fonts_.ForText(style.font, style.pixelSize, text);
     if (font == nullptr) {
         return nullptr;
     }
+    // The game's 8-bit fonts have no ellipsis character: three dots stand in for it there.
+    const std::string ellipsis = TTF_GlyphIsProvided32(font, 0x2026) != 0 ? kEllipsis : "...";
     const auto wide = [&](const std::string& s) {
         int w = 0;
         return TTF_SizeUTF8(font, s.c_str(), &w, nullptr) != 0 || w > width;
@@ -212,16 +214,16 @@ const TextDrawer::Rendered* TextDrawer::Ellipsized(std::string_view text, const 
         std::size_t hi = ends.size();
         while (lo < hi) {
             const std::size_t mid = (lo + hi + 1) / 2;
-            if (wide(line.substr(0, ends[mid - 1]) + kEllipsis)) {
+            if (wide(line.substr(0, ends[mid - 1]) + ellipsis)) {
                 hi = mid - 1;
             } else {
                 lo = mid;
             }
         }
-        line = (lo > 0 ? line.substr(0, ends[lo - 1]) : std::string()) + kEllipsis;
+        line = (lo > 0 ? line.substr(0, ends[lo - 1]) : std::string()) + ellipsis;
         shortened = true;
     } else if (shortened) {
-        line += kEllipsis;
+        line += ellipsis;
     }
     SurfacePtr surface(TTF_RenderUTF8_Blended(font, line.c_str(), kWhite));
     const bool tooBig = !surface || surface->h > height || surface->w > width;
@@ -238,11 +240,11 @@ const TextDrawer::Rendered* TextDrawer::Line(std::string_view text, const TextSt
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* font = fonts_.Get(style.font, style.pixelSize);
+    const std::string content(text);
+    TTF_Font* font = fonts_.ForText(style.font, style.pixelSize, content);
     if (font == nullptr) {
         return nullptr;
     }
-    const std::string content(text);
     Rendered* r =
         Store(std::move(key), SurfacePtr(TTF_RenderUTF8_Blended(font, content.c_str(), kWhite)));
     r->pixelSize = style.pixelSize;

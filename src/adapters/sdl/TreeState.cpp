@@ -85,6 +85,8 @@ void HashWidget(Hasher& h, const Widget& w, const Widget* focused, engine::Micro
         h.Value('n');
         h.Text(w.input->text);
         h.Text(w.input->placeholder);
+        h.Text(w.input->shownText ? *w.input->shownText : std::string());
+        h.Text(w.input->shownFont);
         h.Value(w.input->editable);
         h.Value(w.input->kind);
         if (&w == focused) {

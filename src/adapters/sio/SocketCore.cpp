@@ -32,6 +32,7 @@ SocketCore::SocketCore(platform::ILog& log, std::string url, const platform::Soc
     auto parsed = ParseServerUrl(url_);
     if (!parsed) {
         Log("cannot connect to '" + url_ + "': " + parsed.error());
+        state_ = platform::ConnectionState::Closed;
         return;
     }
     address_ = *parsed;
@@ -122,7 +123,9 @@ bool SocketCore::StopDispatch(bool onLoop, std::chrono::milliseconds wait) {
 }
 
 void SocketCore::RequestShutdown() {
-    if (stopping_.exchange(true)) {
+    const bool stopped = stopping_.exchange(true);
+    state_ = platform::ConnectionState::Closed;  // after stopping_: see SetState
+    if (stopped) {
         return;
     }
     loop_.Post([this] { Shutdown(); });
@@ -166,6 +169,7 @@ void SocketCore::StartSession() {
 
 void SocketCore::SessionConnected(bool recovered) {
     backoff_.Reset();
+    SetState(platform::ConnectionState::Connected);
     if (!everConnected_) {
         everConnected_ = true;
         Log("connected");
@@ -177,6 +181,15 @@ void SocketCore::SessionConnected(bool recovered) {
         platform::Reconnection how =
             recovered ? platform::Reconnection::Recovered : platform::Reconnection::NewSession;
         Invoke([&] { hook(how); }, {});
+    }
+}
+
+void SocketCore::SetState(platform::ConnectionState state) {
+    // A shutdown stores Closed after it sets stopping_; storing first and checking stopping_
+    // second, one of the two ends last with Closed, whatever the interleaving.
+    state_ = state;
+    if (stopping_) {
+        state_ = platform::ConnectionState::Closed;
     }
 }
 
@@ -237,6 +250,8 @@ void SocketCore::SessionEnded(LinkEnd end, const std::string& reason) {
     // The connection reports from inside its own calls: it goes once they are over.
     loop_.Post([ended = std::move(session_)] {});
     Log("disconnected: " + reason);
+    // Ended for good unless another attempt is scheduled below.
+    state_ = platform::ConnectionState::Closed;
     if (stopping_) {
         return Finish();
     }
@@ -257,6 +272,8 @@ void SocketCore::SessionEnded(LinkEnd end, const std::string& reason) {
         Log("giving up after " + std::to_string(backoff_.attempts()) + " reconnection attempts");
         return;
     }
+    SetState(everConnected_ ? platform::ConnectionState::Reconnecting
+                            : platform::ConnectionState::Connecting);
     double draw = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
     auto delay = backoff_.Next(draw);
     Log("reconnecting in " + std::to_string(delay.count()) + " ms (attempt " +

@@ -57,6 +57,7 @@ class SocketCore final : public SessionOwner {
     void On(std::string event, platform::EventHandler handler);
     void OnReconnect(std::function<void(platform::Reconnection)> hook);
     void Emit(std::string_view event, std::string_view text);
+    platform::ConnectionState State() const { return state_.load(); }
     // Stops dispatching; waits up to `wait` for a handler that is running (never from inside
     // one, `onLoop`). False when the handler was still running.
     bool StopDispatch(bool onLoop, std::chrono::milliseconds wait);
@@ -74,6 +75,8 @@ class SocketCore final : public SessionOwner {
 
   private:
     void StartSession();
+    // On the loop: a state that a shutdown, from any thread, always overrides with Closed.
+    void SetState(platform::ConnectionState state);
     void Shutdown();
     void Finish();
     void Unhandled(std::string_view name);
@@ -98,6 +101,7 @@ class SocketCore final : public SessionOwner {
     std::function<void()> finished_;
     std::set<std::string, std::less<>> unhandledLogged_;
 
+    std::atomic<platform::ConnectionState> state_{platform::ConnectionState::Connecting};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> pumpPosted_{false};
     std::mutex outboxMutex_;

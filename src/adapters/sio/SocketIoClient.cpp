@@ -93,6 +93,7 @@ class NativeSocket {
     }
 
     SocketCore& Core() { return core_; }
+    const SocketCore& Core() const { return core_; }
     // Set once Run has returned.
     const std::shared_future<void>& Finished() const { return finished_; }
 
@@ -150,6 +151,8 @@ class SocketIoClient final : public platform::ISocket {
     }
 
     void Emit(std::string_view event, std::string_view text) override { Core().Emit(event, text); }
+
+    platform::ConnectionState State() const override { return native_->Core().State(); }
 
     void Disconnect() override {
         if (std::this_thread::get_id() == ioThread_) {

@@ -69,6 +69,10 @@ class BrowserSocket final : public platform::ISocket {
         }
     }
 
+    platform::ConnectionState State() const override {
+        return parts_ ? parts_->core.State() : platform::ConnectionState::Closed;
+    }
+
     // Everything runs on this thread: no handler can be running elsewhere. The close
     // handshake goes on in the browser's callbacks, with no handler and no log line.
     void Disconnect() override {
