@@ -55,6 +55,14 @@ add_link_options(-mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(GTest CONFIG REQUIRED)
+# A program with GoogleTest's main is a unit test run under node: it reads the repository's
+# files (fixtures, fonts, golden files) through node's own file system. The page tests, which
+# run in a browser, have a main of their own. Its code is compiled at the build's level (where
+# clang's tail-call trap lives: the toolchain test fails at either link level without the
+# guard), but it is linked at -O1: binaryen's -Os pass takes some twenty seconds a program,
+# half the time of the whole build on two cores, for a program that never ships.
+set_property(TARGET GTest::gtest_main APPEND PROPERTY INTERFACE_LINK_OPTIONS
+    -sNODERAWFS=1 -O1)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # SDL2_image decodes PNG and JPEG with the stb_image inside it; its config file still asks for
@@ -96,7 +104,8 @@ target_compile_definitions(housie_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 # cpp-httplib, the tests' in-process server on real sockets and threads. Every target that
 # links one of them, directly or through others, is left out of the default build (it can
 # still be built by name, to see why it does not compile), its discovered tests are not
-# registered, and the list is shown once.
+# registered, and the list is shown once. A target that is native only for reasons of its own
+# (a test that forks, say) sets HOUSIE_NATIVE_ONLY itself.
 foreach(native CURL::libcurl OpenSSL::SSL OpenSSL::Crypto Boost::headers PkgConfig::HTTPLIB)
     add_library(${native} INTERFACE IMPORTED)
     set_target_properties(${native} PROPERTIES HOUSIE_NATIVE_ONLY TRUE)

@@ -23,7 +23,8 @@ void FrameInput::Scroll(Press at, float dy) {
 }
 
 bool FrameInput::BackReleased() const {
-    return std::ranges::any_of(events, [](const InputEvent& e) { return e.kind == Kind::Back; });
+    return std::any_of(events.begin(), events.end(),
+                       [](const InputEvent& e) { return e.kind == Kind::Back; });
 }
 
 std::string FrameInput::Typed() const {
@@ -48,7 +49,8 @@ std::vector<Press> FrameInput::Presses() const {
 
 FrameInput FrameInput::SplitAfterBack() {
     FrameInput rest;
-    auto back = std::ranges::find(events, Kind::Back, &InputEvent::kind);
+    auto back = std::find_if(events.begin(), events.end(),
+                             [](const InputEvent& e) { return e.kind == Kind::Back; });
     if (back != events.end()) {
         rest.events.assign(std::make_move_iterator(std::next(back)),
                            std::make_move_iterator(events.end()));

@@ -13,7 +13,6 @@
 // delayed calls and the work it posted that has not run yet.
 
 #include <chrono>
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/Coroutine.h"
 
 namespace housie::engine {
 
@@ -46,21 +47,21 @@ class WaitCondition {
 namespace detail {
 
 struct PromiseBase {
-    PromiseBase* root = this;              // the top-level task of an await chain
-    std::coroutine_handle<> continuation;  // the awaiting task, when awaited
+    PromiseBase* root = this;         // the top-level task of an await chain
+    coroutine_handle<> continuation;  // the awaiting task, when awaited
     std::exception_ptr error;
     // Only meaningful on the root: the innermost suspended coroutine and its wait.
-    std::coroutine_handle<> leaf;
+    coroutine_handle<> leaf;
     const WaitCondition* wait = nullptr;
     const FrameTime* clock = nullptr;  // set by the owning scope
 
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+        coroutine_handle<> await_suspend(coroutine_handle<P> h) noexcept {
             auto next = h.promise().continuation;
-            return next ? next : std::noop_coroutine();
+            return next ? next : noop_coroutine();
         }
         void await_resume() noexcept {}
     };
@@ -87,10 +88,10 @@ class [[nodiscard]] Task {
   public:
     struct promise_type : detail::Promise<T> {
         Task get_return_object() {
-            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Task(coroutine_handle<promise_type>::from_promise(*this));
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coroutine_handle<promise_type>;
 
     Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Task& operator=(Task&& other) noexcept {
@@ -107,7 +108,7 @@ class [[nodiscard]] Task {
     // Awaiting a task runs it inside the awaiting one; the result (or exception) comes back.
     bool await_ready() const noexcept { return false; }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    coroutine_handle<> await_suspend(coroutine_handle<P> parent) noexcept {
         auto& child = handle_.promise();
         child.continuation = parent;
         child.root = parent.promise().root;
@@ -144,7 +145,7 @@ struct WaitAwaiter : WaitCondition {
     std::int64_t suspendedFrame = 0;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) noexcept {
+    void await_suspend(coroutine_handle<P> h) noexcept {
         PromiseBase* root = h.promise().root;
         root->leaf = h;
         root->wait = this;
@@ -208,7 +209,7 @@ class Scope {
     };
     struct Running {
         detail::PromiseBase* promise;
-        std::coroutine_handle<> handle;
+        coroutine_handle<> handle;
     };
     void Resume(std::size_t index);
     void Reap();

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "adapters/fake/FakeLog.h"
 #include "adapters/fileprefs/FilePrefs.h"
 #include "backend/PlayerSecret.h"
+#include "support/TempDir.h"
 
 namespace housie::backend {
 namespace {
@@ -16,9 +16,8 @@ namespace {
 const std::string kSecret = "Zq81xVbN3kLmPo0aSd7fGh2jKl4ZxCvBnM5qWeRtY6u";
 
 TEST(PlayerSecretTest, IsKeptInAFileOnlyItsOwnerCanRead) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("housie-secret-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const housie::testing::TempDir temp("housie-secret");
+    const auto dir = temp.Path() / "data";
     fake::FakeLog log;
     {
         fileprefs::FilePrefs prefs(dir.string(), log);
@@ -34,7 +33,6 @@ TEST(PlayerSecretTest, IsKeptInAFileOnlyItsOwnerCanRead) {
     for (const std::string& line : log.Lines()) {
         EXPECT_EQ(line.find(kSecret.substr(0, 8)), std::string::npos) << line;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlayerSecretTest, OnlyAValueFitForAHeaderLineIsSent) {

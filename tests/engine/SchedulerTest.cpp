@@ -4,6 +4,7 @@
 
 #include "adapters/fake/FakePlatform.h"
 #include "engine/Fetch.h"
+#include "support/Threads.h"
 
 namespace housie {
 namespace {
@@ -157,6 +158,7 @@ TEST_F(SchedulerTest, ASceneLoadEndsTasksDelayedCallsAndRequests) {
 }
 
 TEST_F(SchedulerTest, WorkPostedFromAnotherThreadRunsInOrderOnTheMainThread) {
+    HOUSIE_SKIP_WITHOUT_THREADS("the work is posted from one");
     std::vector<int> seen;
     const auto mainThread = std::this_thread::get_id();
     bool onMain = true;

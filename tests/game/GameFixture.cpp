@@ -1,11 +1,10 @@
 #include "GameFixture.h"
 
-#include <thread>
-
 #include "backend/Endpoints.h"
 #include "scenes/AppScenes.h"
 #include "scenes/GameScene.h"
 #include "shell/SceneNames.h"
+#include "support/Threads.h"
 
 namespace housie::game::testing {
 
@@ -125,8 +124,7 @@ void GameTest::RunUntilJustBefore(engine::Micros due) {
 void GameTest::Deliver(const std::string& event, std::optional<std::string> argument) {
     auto socket = p.sockets.Last();
     ASSERT_NE(socket, nullptr);
-    std::thread io([&] { socket->Deliver(event, std::move(argument)); });
-    io.join();
+    housie::testing::OnSocketThread([&] { socket->Deliver(event, std::move(argument)); });
 }
 
 void GameTest::ThrowQuestion(int index, int number) {

@@ -1,9 +1,11 @@
 #pragma once
 // The game scene on the fake test platform: the real scenes, the real JSON mapping, a fake
-// backend and a fake socket whose events the tests deliver from a thread of their own.
+// backend and a fake socket whose events the tests deliver from a thread of their own (on the
+// main thread in the browser build, as its socket does).
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +66,7 @@ class GameTest : public ::testing::Test {
     // Runs frames until the next one would be at or after `due`.
     void RunUntilJustBefore(engine::Micros due);
 
-    // Delivers an event from a thread of its own, as the socket client does.
+    // Delivers an event on the socket's thread (support/Threads.h).
     void Deliver(const std::string& event, std::optional<std::string> argument);
     // "thrown_question" for question `index` as number `number`, and its answer.
     void ThrowQuestion(int index, int number);

@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "backend/PlayerSecret.h"
+#include "support/Threads.h"
 
 namespace housie::game::testing {
 namespace {
@@ -25,15 +26,13 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterANewSession) {
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join}));
     EXPECT_TRUE(p.log.Has("data : " + join));
     // After the client reconnected by itself the server has forgotten the player.
-    std::thread io([socket = p.sockets.Last()] { socket->FireReconnect(); });
-    io.join();
+    housie::testing::OnSocketThread([socket = p.sockets.Last()] { socket->FireReconnect(); });
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
     EXPECT_TRUE(p.log.Has("#### Reconnected: joining the room again"));
     // A recovered session is still in the room: no join goes out.
-    std::thread recovered(
+    housie::testing::OnSocketThread(
         [socket = p.sockets.Last()] { socket->FireReconnect(platform::Reconnection::Recovered); });
-    recovered.join();
     p.Frame();
     EXPECT_EQ(Emitted("joinuser").size(), 2u);
     EXPECT_TRUE(p.log.Has("#### Reconnected: session recovered"));
@@ -154,6 +153,7 @@ TEST_F(GameTest, RoomsWithListsOfDifferentLengthsNeverIndexPastEither) {
 
 // The handlers race the frame loop: nothing is shared but whole published values.
 TEST_F(GameTest, HandlersRunConcurrentlyWithTheFrameLoop) {
+    HOUSIE_SKIP_WITHOUT_THREADS("the handlers race the frame loop from one");
     StartGame();
     auto socket = p.sockets.Last();
     std::atomic<bool> done{false};
@@ -186,6 +186,7 @@ TEST_F(GameTest, HandlersRunConcurrentlyWithTheFrameLoop) {
 }
 
 TEST_F(GameTest, LeavingWhileEventsArriveStopsTheHandlersFirst) {
+    HOUSIE_SKIP_WITHOUT_THREADS("the events arrive from one while the scene goes");
     StartGame();
     auto socket = p.sockets.Last();
     std::atomic<bool> stop{false};

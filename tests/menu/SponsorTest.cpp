@@ -9,6 +9,7 @@
 #include "adapters/sdlmedia/ClipDecoder.h"
 #include "adapters/sdlmedia/MixerSession.h"
 #include "adapters/sdlmedia/SdlPictureDecoder.h"
+#include "support/Threads.h"
 
 namespace housie::menutest {
 namespace {
@@ -108,6 +109,7 @@ struct SponsorTest : ::testing::Test {
 };
 
 TEST_F(SponsorTest, EachCloseButtonWaitsForTheDelayOfTheImageBefore) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     w.p.http.Answer(VESKA_HOUSIE_API::GET_SPONSER_DATA, SponsorAnswer({"5", "2", "9"}, 2));
     AnswerImages(3);
@@ -214,6 +216,7 @@ TEST_F(SponsorTest, AtMostTenSlidesAreShown) {
 }
 
 TEST_F(SponsorTest, AFailedOrUndecodableMusicFileLeavesItsSlotEmpty) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     w.p.http.Answer(VESKA_HOUSIE_API::GET_SPONSER_DATA, SponsorAnswer({"9"}, 3));
     AnswerImages(1);
@@ -275,6 +278,7 @@ TEST_F(SponsorTest, TheEntryButtonFetchesOncePerVisit) {
 }
 
 TEST_F(SponsorTest, BackFromTheGameTheMenuStartsAfreshAndTheClipsStay) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     ASSERT_TRUE(mixer.Open()) << mixer.Error();
     const std::string& url = VESKA_HOUSIE_API::GET_SPONSER_DATA;
     w.p.http.Answer(url, SponsorAnswer({"0"}, 1));

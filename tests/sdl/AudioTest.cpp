@@ -7,6 +7,7 @@
 #include "adapters/fake/FakeLog.h"
 #include "adapters/sdl/SdlAudio.h"
 #include "adapters/sdlmedia/SdlClip.h"
+#include "support/Threads.h"
 
 namespace housie::sdl {
 namespace {
@@ -25,6 +26,7 @@ struct AudioTest : ::testing::Test {
 };
 
 TEST_F(AudioTest, AssetClipsLoadOnceAndMissingOnesAreLoggedOnce) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     SdlAudio audio(assets.Dir(), log, AudioOutput::Device);
     ASSERT_TRUE(audio.Open());
     const platform::ClipPtr clip = audio.LoadClip("throw_sound");
@@ -42,6 +44,7 @@ TEST_F(AudioTest, AssetClipsLoadOnceAndMissingOnesAreLoggedOnce) {
 }
 
 TEST_F(AudioTest, DownloadedFilesDecodeWhole) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     SdlAudio audio(assets.Dir(), log, AudioOutput::Silent);
     const platform::ClipPtr clip = audio.DecodeClip("music0", testing::ToneWav(1.25));
     ASSERT_TRUE(clip);
@@ -51,6 +54,7 @@ TEST_F(AudioTest, DownloadedFilesDecodeWhole) {
 }
 
 TEST_F(AudioTest, SourcesPlayOnTheirOwnChannelsAndOneShotsOnTop) {
+    HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one");
     SdlAudio audio(assets.Dir(), log, AudioOutput::Silent);
     const platform::ClipPtr tone = audio.DecodeClip("tone", testing::ToneWav(5));
     ASSERT_TRUE(tone);

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "Support.h"
 #include "adapters/fake/FakePlatform.h"
@@ -22,6 +21,7 @@
 #include "scenes/AppScenes.h"
 #include "shell/GameDataManager.h"
 #include "shell/SceneNames.h"
+#include "support/Threads.h"
 
 namespace housie::sdl {
 namespace {
@@ -115,8 +115,7 @@ class GameFeedbackLookTest : public ::testing::Test {
     }
 
     void Deliver(const std::string& event, const std::string& payload) {
-        std::thread io([&] { p.sockets.Last()->Deliver(event, payload); });
-        io.join();
+        housie::testing::OnSocketThread([&] { p.sockets.Last()->Deliver(event, payload); });
         p.Frame();
     }
 

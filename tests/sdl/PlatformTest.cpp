@@ -10,6 +10,7 @@
 #include "Support.h"
 #include "adapters/fake/FakeLog.h"
 #include "adapters/sdl/SdlPlatform.h"
+#include "support/Threads.h"
 
 namespace housie::sdl {
 namespace {
@@ -92,6 +93,7 @@ TEST_F(PlatformTest, WindowTurnsEventsIntoPressesTheBackKeyAndQuitting) {
 }
 
 TEST_F(PlatformTest, HeadlessRunWritesScreenshotsAndQuitsWhenAsked) {
+    HOUSIE_SKIP_WITHOUT_THREADS("screenshots are encoded on one");
     const std::string shots = assets.Dir() + "/shots";
     auto opened = SdlPlatform::Open({.presentation = Presentation::Headless,
                                      .assetsDir = assets.Dir(),

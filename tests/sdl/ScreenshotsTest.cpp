@@ -10,6 +10,7 @@
 #include "adapters/fake/FakeLog.h"
 #include "adapters/sdl/SdlHandles.h"
 #include "adapters/sdl/SoftwareScreenshots.h"
+#include "support/Threads.h"
 
 namespace housie::sdl {
 namespace {
@@ -37,6 +38,7 @@ struct ScreenshotsTest : ::testing::Test {
 };
 
 TEST_F(ScreenshotsTest, ShootsAtEachSceneAndEveryFewSecondsAsReadablePngs) {
+    HOUSIE_SKIP_WITHOUT_THREADS("screenshots are encoded on one");
     SoftwareScreenshots shots({.dir = dir, .everySeconds = 2.0}, assets.Dir(), log);
     engine::Widget menu("MainMenuScene");
     menu.Add("Panel", {0, 0, 1, 0.5F}).image = engine::ImagePart{.color = {0, 0, 1, 1}};
@@ -68,6 +70,7 @@ TEST_F(ScreenshotsTest, ShootsAtEachSceneAndEveryFewSecondsAsReadablePngs) {
 // The shot is drawn on another thread from a copy: what the tree held at the frame, not
 // what it holds when the drawing thread gets to it.
 TEST_F(ScreenshotsTest, KeyScreensAreShotFromTheFrameAndGoOnTheContactSheet) {
+    HOUSIE_SKIP_WITHOUT_THREADS("screenshots are encoded on one");
     SoftwareScreenshots shots({.dir = dir}, assets.Dir(), log);
     engine::Widget game("MainGameScene");
     engine::Widget& panel = game.Add("Panel", {0, 0, 1, 0.5F});

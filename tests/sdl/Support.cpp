@@ -2,9 +2,7 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -17,19 +15,10 @@ void UseDummyDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe)
 }
 
-TempAssets::TempAssets() {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("housie-sdl-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir / "pictures");
-    std::filesystem::create_directories(dir / "audio");
-    std::filesystem::create_directories(dir / "fonts");
-    dir_ = dir.string();
-}
-
-TempAssets::~TempAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+TempAssets::TempAssets() : dir_(temp_.Path().string()) {
+    for (const char* folder : {"pictures", "audio", "fonts"}) {
+        std::filesystem::create_directory(temp_.Path() / folder);
+    }
 }
 
 void TempAssets::WritePicture(const std::string& name, int w, int h, SDL_Color fill, int border,

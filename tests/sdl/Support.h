@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempDir.h"
 #include "support/WavFile.h"
 
 namespace housie::sdl::testing {
@@ -18,7 +19,6 @@ void UseDummyDrivers();
 class TempAssets {
   public:
     TempAssets();
-    ~TempAssets();
     TempAssets(const TempAssets&) = delete;
     TempAssets& operator=(const TempAssets&) = delete;
 
@@ -30,6 +30,7 @@ class TempAssets {
     void WriteFile(const std::string& relative, const std::string& bytes);
 
   private:
+    housie::testing::TempDir temp_{"housie-sdl"};
     std::string dir_;
 };
 

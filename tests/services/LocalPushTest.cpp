@@ -8,6 +8,7 @@
 #include "adapters/fake/FakeLog.h"
 #include "adapters/localpush/LocalPush.h"
 #include "adapters/localpush/TokenFile.h"
+#include "support/Threads.h"
 
 namespace housie::localpush {
 namespace {
@@ -123,6 +124,7 @@ TEST_F(LocalPushTest, PermissionRequestCompletesAtTheNextPoll) {
 }
 
 TEST_F(LocalPushTest, MessagesFromAnyThreadArriveInOrderOnThePollingThread) {
+    HOUSIE_SKIP_WITHOUT_THREADS("the messages come from one");
     auto push = MakeLocalPush(dataDir, "t", true, log);
     std::vector<std::string> got;
     const auto pollingThread = std::this_thread::get_id();

@@ -13,6 +13,7 @@
 #include "adapters/sdlmedia/MixerSession.h"
 #include "adapters/sdlmedia/SdlClip.h"
 #include "adapters/sdlmedia/SdlPictureDecoder.h"
+#include "support/Threads.h"
 #include "support/WavFile.h"
 
 namespace housie::sdlmedia {
@@ -37,13 +38,10 @@ std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Gradient(int w, int h) {
     return {s, SDL_FreeSurface};
 }
 
-enum class Format { Png, Jpeg };
-
-std::string Encode(SDL_Surface* s, Format format) {
+std::string EncodePng(SDL_Surface* s) {
     std::string buffer(1 << 16, '\0');
     SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-    const int rc = format == Format::Png ? IMG_SavePNG_RW(s, rw, 0) : IMG_SaveJPG_RW(s, rw, 0, 95);
-    EXPECT_EQ(rc, 0) << IMG_GetError();
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
     buffer.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
     SDL_RWclose(rw);
     return buffer;
@@ -54,8 +52,7 @@ using housie::testing::SilentWav;
 TEST(PictureDecodeTest, PngKeepsSizeAndExactPixels) {
     SdlPictureDecoder decoder;
     auto surface = Gradient(3, 2);
-    const engine::PicturePtr p =
-        decoder.DecodePicture("logo.png", Encode(surface.get(), Format::Png));
+    const engine::PicturePtr p = decoder.DecodePicture("logo.png", EncodePng(surface.get()));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "logo.png");
     EXPECT_EQ(p->width, 3);
@@ -70,10 +67,8 @@ TEST(PictureDecodeTest, PngKeepsSizeAndExactPixels) {
 
 TEST(PictureDecodeTest, JpegKeepsSize) {
     SdlPictureDecoder decoder;
-    auto surface = Gradient(16, 8);
-    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 250, 10, 10, 255));
-    const engine::PicturePtr p =
-        decoder.DecodePicture("logo.jpg", Encode(surface.get(), Format::Jpeg));
+    // 16 x 8 of (250, 10, 10), from make-fixtures.sh.
+    const engine::PicturePtr p = decoder.DecodePicture("logo.jpg", ReadFixture("red.jpg"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->width, 16);
     EXPECT_EQ(p->height, 8);
@@ -86,7 +81,7 @@ TEST(PictureDecodeTest, BytesThatAreNoPictureGiveNone) {
     SdlPictureDecoder decoder;
     EXPECT_FALSE(decoder.DecodePicture("x", ""));
     EXPECT_FALSE(decoder.DecodePicture("x", "<html>Not Found</html>"));
-    std::string truncated = Encode(Gradient(8, 8).get(), Format::Png);
+    std::string truncated = EncodePng(Gradient(8, 8).get());
     truncated.resize(truncated.size() / 2);
     EXPECT_FALSE(decoder.DecodePicture("x", truncated));
 }
@@ -96,6 +91,7 @@ TEST(ClipDecodeTest, WithoutAnOpenMixerNothingDecodes) {
 }
 
 struct MixerTest : ::testing::Test {
+    void SetUp() override { HOUSIE_SKIP_WITHOUT_THREADS("SDL's dummy audio device plays on one"); }
     MixerSession mixer{AudioDriver::Dummy};
 };
 

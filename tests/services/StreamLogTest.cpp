@@ -14,6 +14,7 @@
 
 #include "adapters/stdlog/StreamLog.h"
 #include "support/TempDir.h"
+#include "support/Threads.h"
 
 namespace housie::stdlog {
 namespace {
@@ -129,6 +130,7 @@ TEST_F(StreamLogTest, AFileThatCannotBeOpenedLeavesTheLogWorking) {
 }
 
 TEST_F(StreamLogTest, LinesFromSeveralThreadsStayWhole) {
+    HOUSIE_SKIP_WITHOUT_THREADS("the lines are written from several");
     fs::path file = dir_ / "threads.log";
     constexpr std::size_t kThreads = 4;
     constexpr std::size_t kLines = 200;
