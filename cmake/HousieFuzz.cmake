@@ -1,16 +1,21 @@
-# libFuzzer targets (preset "fuzz", clang). Every target and every library it exercises is
-# built with the address and undefined-behaviour sanitizers, and stops at the first report.
-# Clang 14 cannot emit the "function" check for coroutines ("Cannot represent a difference
-# across sections"), so that one check is left out.
-set(HOUSIE_FUZZ_FLAGS
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-    -fno-sanitize-recover=undefined
-    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignorelist.txt)
+# libFuzzer targets (HOUSIE_FUZZ, clang). The tree is built with HOUSIE_SANITIZE=address,undefined
+# (cmake/HousieSanitize.cmake), so every target stops at the first report; the libraries a
+# target exercises are also compiled with the fuzzer's coverage instrumentation.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HOUSIE_FUZZ needs clang (libFuzzer)")
+endif()
+if(NOT HOUSIE_SANITIZE STREQUAL "address,undefined")
+    message(FATAL_ERROR "HOUSIE_FUZZ needs HOUSIE_SANITIZE=address,undefined")
+endif()
+
+# In a tree with tests (preset asan), each target is also a CTest (label fuzz) that runs it
+# that many seconds from its kept seeds, as scripts/fuzz-smoke.sh does in the fuzz tree.
+set(HOUSIE_FUZZ_SMOKE_SECONDS 10 CACHE STRING "Seconds each fuzz_smoke_* test fuzzes")
 
 # Builds the given libraries with the fuzzer's coverage instrumentation.
 function(housie_fuzz_instrument)
     foreach(lib IN LISTS ARGN)
-        target_compile_options(${lib} PRIVATE ${HOUSIE_FUZZ_FLAGS})
+        target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
     endforeach()
 endfunction()
 
@@ -18,7 +23,13 @@ endfunction()
 function(housie_fuzz_target name)
     cmake_parse_arguments(FUZZ "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${FUZZ_SOURCES})
-    target_compile_options(${name} PRIVATE ${HOUSIE_FUZZ_FLAGS})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${FUZZ_LIBS})
+    if(BUILD_TESTING)
+        string(REPLACE "housie-fuzz-" "fuzz_smoke_" test ${name})
+        add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-run.sh
+                 $<TARGET_FILE:${name}> ${HOUSIE_FUZZ_SMOKE_SECONDS})
+        set_tests_properties(${test} PROPERTIES LABELS fuzz)
+    endif()
 endfunction()

@@ -8,12 +8,12 @@ const path = require('node:path');
 const devserver = path.join(__dirname, '..', 'devserver', 'src');
 const { settingsFromEnv } = require(path.join(devserver, 'settings'));
 const { startServer } = require(path.join(devserver, 'server'));
-
-const log = (line) => console.log(`${new Date().toISOString()} ${line}`);
-const warn = (line) => console.error(`${new Date().toISOString()} ${line}`);
+const { lineLoggers } = require(path.join(devserver, 'log-lines'));
 
 async function main() {
   let settings;
+  let log;
+  let warn;
   const timing = {};
   try {
     settings = settingsFromEnv();
@@ -22,6 +22,7 @@ async function main() {
       if (!/^\d{1,5}$/.test(countdown)) throw new Error(`HOUSIE_COUNTDOWN must be whole seconds, not "${countdown}"`);
       timing.countdown = Number(countdown);
     }
+    ({ log, warn } = lineLoggers(settings.logFile));
   } catch (err) {
     console.error(`housie devserver: ${err.message}`);
     process.exit(2);
@@ -31,9 +32,12 @@ async function main() {
     server = await startServer(settings, { log, warn, timing });
   } catch (err) {
     console.error(`housie devserver could not start: ${err.message}`);
+    warn(`could not start: ${err.message}`);
     process.exit(1);
   }
-  console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`);
+  const ready = `housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`;
+  console.log(ready);
+  if (settings.logFile) log(ready);
   let stopping = false;
   const stop = async (signal) => {
     if (stopping) return;

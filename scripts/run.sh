@@ -21,7 +21,9 @@ scale="${HOUSIE_TIME_SCALE:-0.25}"
 export HOUSIE_TIME_SCALE="$scale"
 # The countdown covers the ~12 s the client spends on the menu and the sponsors.
 export HOUSIE_COUNTDOWN="${HOUSIE_COUNTDOWN:-$(awk -v s="$scale" 'BEGIN { c = int(20 / s + 0.5); print (c < 30 ? 30 : c) }')}"
-node "$root/scripts/devserver.js" >"$out/server.log" 2>&1 &
+# The server writes its log itself, readable by its owner only: it holds the one-time codes.
+# Standard output only repeats the ready line; a failure to start shows on standard error.
+HOUSIE_LOG_FILE="$out/server.log" node "$root/scripts/devserver.js" >/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 

@@ -47,9 +47,14 @@ function digestAmong(digest, hexHashes) {
   return match;
 }
 
+// A one-time code as it is kept: its HMAC under the server's code key, which is not in the
+// database, so a copy of the database does not give live codes away (a plain hash of six
+// digits is undone by trying the million of them).
+const codeDigest = (key, code) => crypto.createHmac('sha256', key).update(code, 'utf8').digest('hex');
+
 // Whether a presented code is the live code's; a code of the wrong form never is.
-const codeMatches = (code, live) =>
-  typeof code === 'string' && /^\d{6}$/.test(code) && crypto.timingSafeEqual(sha256(code), Buffer.from(live.code_hash, 'hex'));
+const codeMatches = (key, code, live) =>
+  typeof code === 'string' && /^\d{6}$/.test(code) && crypto.timingSafeEqual(Buffer.from(codeDigest(key, code), 'hex'), Buffer.from(live.code_hash, 'hex'));
 
 // The answers of `register` that leave the account alone.
 const CODE_SENT = 'code-needed';
@@ -71,6 +76,7 @@ module.exports = {
   newCode,
   isDigest,
   digestAmong,
+  codeDigest,
   codeMatches,
   CODE_SENT,
   CODE_WRONG,

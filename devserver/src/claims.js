@@ -11,6 +11,13 @@ const FULL_HOUSE = 6;
 
 class ClaimRefused extends Error {}
 
+// Why a claim is refused, where both stores say the same.
+const REFUSALS = {
+  noTicket: 'Your ticket has not reached the server, so it cannot check this claim. Join the game again from this device.',
+  notShown: (rule) => `Your ticket does not show ${rule.rule_name} with the answers thrown so far.`,
+  pastLimit: (rule, qNo) => `${rule.rule_name} could be claimed only up to question ${rule.number_of_questions}${qNo ? `; your ticket showed it at question ${qNo}` : ''}.`,
+};
+
 const grantedReply = (rule, points) => ({
   granted: true,
   msg: `Congratulations! ${rule.rule_name} is yours: ${rule.rule_points} points added.`,
@@ -46,4 +53,4 @@ function listRules(rules, claimants, questionCount) {
   });
 }
 
-module.exports = { MARKS_NEEDED, FULL_HOUSE, ClaimRefused, grantedReply, refusedReply, listRules };
+module.exports = { MARKS_NEEDED, FULL_HOUSE, ClaimRefused, REFUSALS, grantedReply, refusedReply, listRules };

@@ -2,14 +2,20 @@
 // The game runner's sense of time. The real clock stretches every delay by the time scale;
 // the stepped clock runs scheduled work only when asked, so tests can stop a game at any event.
 
-function realClock(timeScale) {
+// onLate(ms): a timer ran more than lateMs after it was due (the process is too busy to keep
+// time); it runs its work all the same.
+function realClock(timeScale, { lateMs = 5000, onLate = () => {} } = {}) {
   const timers = new Set();
   return {
     after(seconds, fn) {
+      const ms = Math.max(0, seconds * 1000 * timeScale);
+      const due = Date.now() + ms;
       const timer = setTimeout(() => {
         timers.delete(timer);
+        const late = Date.now() - due;
+        if (late > lateMs) onLate(late);
         fn();
-      }, seconds * 1000 * timeScale);
+      }, ms);
       timers.add(timer);
       return timer;
     },

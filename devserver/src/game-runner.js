@@ -23,9 +23,15 @@ const DEFAULT_TIMING = {
 };
 
 const RETRY_SECONDS = 1;
+// Game steps failing in a row (a second apart) before the clock's process gives the clock up.
+const FAILED_STEPS_TO_HAND_OVER = 5;
 
 class GameRunner {
-  constructor({ rooms, claims, clock, broadcast, timing = {}, log = () => {}, warn = log, publish = () => {}, forwardClaims = () => {}, timeScale = 1 }) {
+  // handOver(reason): gives the clock to another process (a cluster's); absent on a process on
+  // its own, which keeps trying.
+  constructor({ rooms, claims, clock, broadcast, timing = {}, log = () => {}, warn = log, publish = () => {}, forwardClaims = () => {}, timeScale = 1, handOver = null }) {
+    this.handOver = handOver;
+    this.failedSteps = 0;
     this.rooms = rooms;
     this.claims = claims;
     this.clock = clock;
@@ -68,6 +74,21 @@ class GameRunner {
     this.timer = null;
   }
 
+  // This process cannot keep the game's time (its steps keep failing, or its timers run late):
+  // in a cluster it gives the clock up, so that another process carries on with the room from
+  // the database's record of it.
+  cannotKeepTime(reason) {
+    if (!this.leading) return;
+    if (!this.handOver) {
+      this.warn(`the game clock is behind: ${reason}`);
+      return;
+    }
+    this.warn(`giving the game clock up: ${reason}`);
+    this.failedSteps = 0;
+    this.stop();
+    this.handOver(reason);
+  }
+
   // A follower's view of the leader's state.
   follow(snapshot) {
     if (this.leading) return;
@@ -96,11 +117,15 @@ class GameRunner {
       try {
         value = await write();
       } catch (err) {
+        this.failedSteps += 1;
+        if (this.handOver && this.failedSteps >= FAILED_STEPS_TO_HAND_OVER) return this.cannotKeepTime(`${this.failedSteps} game steps in a row failed (${err.message})`);
         this.warn(`game step failed, retrying: ${err.message}`);
         if (this.leading) this.schedule(RETRY_SECONDS, () => this.step(write, then));
-        return;
+        return undefined;
       }
+      this.failedSteps = 0;
       if (this.leading) then(value);
+      return undefined;
     };
     this.track(attempt());
   }

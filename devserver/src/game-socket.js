@@ -4,6 +4,7 @@
 const { Server } = require('socket.io');
 const { joinAuth } = require('./socket-auth');
 const { onlineCounter } = require('./online-count');
+const { hasNul } = require('./ids');
 
 const MAX_PAYLOAD_BYTES = 16 * 1024;
 const ID = /^\d{1,15}$/;
@@ -25,17 +26,19 @@ function readPayload(payload, fields) {
   for (const field of fields) {
     const value = record[field] === undefined ? '' : record[field];
     if (typeof value !== 'string') return { error: `${field} is not a text` };
+    if (hasNul(value)) return { error: `${field} holds a NUL character` };
     out[field] = value;
   }
-  return { record: out };
+  return { record: out, raw: record };
 }
 
-// options: auth (the player secrets) and allowedOrigins (web origins whose pages may connect),
+// options: auth (the player secrets), claims (where a join's ticket is committed) and allowedOrigins (web origins whose pages may connect),
 // countClock (when the room-wide online count goes out), adapter (the Socket.IO adapter of a
 // cluster; when given, the processes share their online counts), stampEvents (add the send
-// time in ms as "sent_at" to every room event, for the load tool).
-function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false }) {
-  const guard = joinAuth({ auth, allowedOrigins, warn });
+// time in ms as "sent_at" to every room event, for the load tool), guards (what a connection
+// may cost before it is a player's: guard/socket-guard.js).
+function createGameSocket({ httpServer, runner, players, claims, auth, allowedOrigins = [], log = () => {}, warn = () => {}, countClock, adapter, stampEvents = false, guards }) {
+  const guard = joinAuth({ auth, allowedOrigins, warn, refused: guards.refusedAs });
   const io = new Server(httpServer, {
     serveClient: false,
     ...guard.serverOptions,
@@ -100,9 +103,17 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     return arrive(socket, roomId, userId);
   }
 
+  // The ticket a join carries, committed for the player's claims in the room (tickets.js).
+  async function commitTicket(socket, roomId, userId, ticket) {
+    const outcome = await claims.commitTicket(roomId, userId, ticket);
+    if (outcome === 'committed') log(`room ${roomId}: ticket of player ${userId} committed`);
+    else if (outcome.refused) guards.refuse(socket, 'ticket not committed', outcome.refused);
+  }
+
   io.use(guard.middleware);
 
   io.on('connection', (socket) => {
+    guards.watch(socket);
     if (socket.recovered) {
       // Back in its room, counted again; the events it missed are replayed to it.
       if (socket.data.join) sendRecovered(socket);
@@ -113,43 +124,55 @@ function createGameSocket({ httpServer, runner, players, auth, allowedOrigins = 
     }
 
     socket.on('joinuser', (payload) => {
-      const { record, error } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
-      if (error || !ID.test(record.room_id) || record.user_id === '' || record.user_id.length > 64) {
-        warn(`joinuser from ${socket.id} ignored: ${error || 'user_id or room_id is not valid'}`);
-        return;
-      }
-      const roomId = Number(record.room_id);
+      const { record, error, raw } = readPayload(payload, ['user_id', 'room_id', 'room_no']);
+      if (error) return guards.refuse(socket, 'joinuser ignored: not a join record', error);
+      // Nothing is looked up for a join that cannot be a player's.
+      const admitted = guards.admitJoin(socket, record);
+      if (!admitted) return undefined;
+      const { roomId, userId } = admitted;
       // The secret is checked against the shared database, so the connection may be on any
       // process of a cluster.
       const joining = async () => {
-        if (!(await guard.mayJoinAs(socket, record.user_id))) return;
+        if (!(await guard.mayJoinAs(socket, userId))) return;
         const state = await runner.joinState(roomId);
         if (state.length === 0) {
-          warn(`joinuser from ${socket.id} ignored: room ${roomId} is not open`);
+          guards.refuse(socket, 'joinuser ignored: the room is not open', String(roomId));
           return;
         }
-        if (socket.connected) await join(socket, roomId, record.user_id, state);
+        if (!socket.connected) return;
+        guards.joined(socket);
+        await join(socket, roomId, userId, state);
+        if (raw.ticket !== undefined) await commitTicket(socket, roomId, userId, raw.ticket);
       };
-      joining().catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`));
+      joining()
+        .catch((err) => warn(`joinuser from ${socket.id} failed: ${err.message}`))
+        .finally(() => guards.settled(socket, userId, roomId));
+      return undefined;
     });
 
     socket.on('checkallowclaimuser', (payload) => {
       const { record, error } = readPayload(payload, ['room_id']);
-      if (error || !ID.test(record.room_id)) {
-        warn(`checkallowclaimuser from ${socket.id} ignored: ${error || 'room_id is not valid'}`);
-        return;
-      }
-      log(`room ${record.room_id}: claim notice from ${socket.id}`);
-      runner.checkClaimsLeft(Number(record.room_id));
+      if (error) return guards.refuse(socket, 'claim notice ignored: not a notice record', error);
+      return guards.notice(socket, record);
     });
 
     socket.on('disconnect', () => leave(socket));
   });
 
+  const stamped = (payload) => (stampEvents ? { ...payload, sent_at: String(Date.now()) } : payload);
+
   return {
     io,
     broadcast(roomId, event, payload) {
-      io.to(channel(roomId)).emit(event, stampEvents ? { ...payload, sent_at: String(Date.now()) } : payload);
+      io.to(channel(roomId)).emit(event, stamped(payload));
+    },
+    // Brings this process's connections in the room up to the current state, as far as it
+    // came after event number `since` (they missed the broadcasts after it).
+    async sendMissed(roomId, since) {
+      const state = await runner.joinState(roomId);
+      const missed = state.filter(([, , seq]) => seq > since);
+      for (const [event, data] of missed) io.local.to(channel(roomId)).emit(event, stamped(data));
+      if (missed.length > 0) log(`room ${roomId}: sent the players here ${missed.map(([e]) => e).join(' and ')} they missed`);
     },
     onlineCount: online.count,
     flushCounts: online.flush,

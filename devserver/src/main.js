@@ -7,9 +7,7 @@ const cluster = require('node:cluster');
 const { settingsFromEnv } = require('./settings');
 const { startServer } = require('./server');
 const { supervise } = require('./cluster/supervisor');
-
-const log = (line) => console.log(`${new Date().toISOString()} ${line}`);
-const warn = (line) => console.error(`${new Date().toISOString()} ${line}`);
+const { lineLoggers } = require('./log-lines');
 
 function readSettings() {
   try {
@@ -38,6 +36,7 @@ async function serve(settings, ready) {
     server = await startServer(settings, { log, warn });
   } catch (err) {
     console.error(`housie devserver could not start: ${err.message}`);
+    warn(`could not start: ${err.message}`);
     process.exit(1);
   }
   ready(server);
@@ -60,10 +59,17 @@ const failed = (err) => {
 };
 
 const settings = readSettings();
+// Each process of a cluster appends to the log file itself.
+const { log, warn } = lineLoggers(settings.logFile);
+// The ready line goes to standard output, where scripts wait for it, and to the log file.
+const announce = (line) => {
+  console.log(line);
+  if (settings.logFile) log(line);
+};
 if (settings.workers > 1 && cluster.isPrimary) {
-  supervise(settings, { log, warn, onStop }).catch(failed);
+  supervise(settings, { log, warn, onStop, announce }).catch(failed);
 } else if (cluster.isWorker) {
   serve(settings, (server) => process.send({ type: 'ready', apiBase: server.apiBase, socketUrl: server.socketUrl })).catch(failed);
 } else {
-  serve(settings, (server) => console.log(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`)).catch(failed);
+  serve(settings, (server) => announce(`housie devserver ready: REST ${server.apiBase} Socket.IO ${server.socketUrl}`)).catch(failed);
 }

@@ -1,5 +1,6 @@
 'use strict';
 // A player as the client reads it, from a row of the players table of either database.
+const { canonicalId } = require('./ids');
 
 function playerRecord(row) {
   return {
@@ -14,7 +15,7 @@ function playerRecord(row) {
   };
 }
 
-// A backend id as the game sends it: a decimal text.
-const validPlayerId = (id) => /^\d{1,15}$/.test(String(id));
+// A backend id as the game sends it: a decimal text within the database's range.
+const validPlayerId = (id) => canonicalId(String(id)) !== null;
 
 module.exports = { playerRecord, validPlayerId };

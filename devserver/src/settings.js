@@ -1,6 +1,7 @@
 'use strict';
 // Server settings from the environment, checked once at start so a typo fails loudly.
 const path = require('node:path');
+const { limitsFromEnv } = require('./guard/settings');
 
 const DEVSERVER_DIR = path.join(__dirname, '..');
 
@@ -65,12 +66,16 @@ function settingsFromEnv(env = process.env) {
     timeScale: parseScale(get('HOUSIE_TIME_SCALE', '1')),
     contentFile: path.resolve(get('HOUSIE_CONTENT', path.join(DEVSERVER_DIR, 'content', 'seed.json'))),
     requireAuth: parseFlag('HOUSIE_REQUIRE_AUTH', get('HOUSIE_REQUIRE_AUTH', '1')),
+    requireTicket: parseFlag('HOUSIE_REQUIRE_TICKET', get('HOUSIE_REQUIRE_TICKET', '1')),
     allowedOrigins: parseOrigins(get('HOUSIE_ALLOWED_ORIGINS', '')),
     listenBacklog: parseCount('HOUSIE_LISTEN_BACKLOG', get('HOUSIE_LISTEN_BACKLOG', '4096'), 1, 65535),
     databaseUrl: parseUrl('HOUSIE_DATABASE_URL', get('HOUSIE_DATABASE_URL', ''), ['postgres:', 'postgresql:']),
     redisUrl: parseUrl('HOUSIE_REDIS_URL', get('HOUSIE_REDIS_URL', ''), ['redis:']),
     workers: parseCount('HOUSIE_WORKERS', get('HOUSIE_WORKERS', '1'), 1, 256),
     stampEvents: get('HOUSIE_STAMP_EVENTS', '0') === '1',
+    logFile: get('HOUSIE_LOG_FILE', '') === '' ? null : path.resolve(get('HOUSIE_LOG_FILE')),
+    codeKeyFile: get('HOUSIE_CODE_KEY_FILE', '') === '' ? null : path.resolve(get('HOUSIE_CODE_KEY_FILE')),
+    limits: limitsFromEnv((name) => get(name, undefined)),
     // The client's web build, served under /play/.
     webDir: path.resolve(get('HOUSIE_WEB_DIR', path.join(DEVSERVER_DIR, '..', 'build', 'web', 'page'))),
   };

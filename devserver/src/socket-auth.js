@@ -7,7 +7,8 @@
 const { sha256 } = require('./auth');
 const { originAllowed } = require('./http/auth-middleware');
 
-function joinAuth({ auth, allowedOrigins, warn }) {
+// refused(socket, userId): a join as a player whose secret the connection did not present.
+function joinAuth({ auth, allowedOrigins, warn, refused }) {
   return {
     serverOptions: {
       allowRequest: (req, callback) => {
@@ -26,7 +27,7 @@ function joinAuth({ auth, allowedOrigins, warn }) {
     },
     async mayJoinAs(socket, userId) {
       const allowed = await auth.allowsDigest(userId, socket.data.secretDigest);
-      if (!allowed) warn(`joinuser from ${socket.id} ignored: the connection is not signed in as player ${JSON.stringify(userId)}`);
+      if (!allowed) refused(socket, userId);
       return allowed;
     },
   };

@@ -52,7 +52,7 @@ const ATTACKS = [
   ...['user_mobile', 'user_id'].map((field) => [
     `fcm binds a device token to the player named by ${field}`,
     async (s, victim, secret) => {
-      const body = { user_id: victim[field], fcm_token: `attacker-token-${field}` };
+      const body = { user_id: victim[field], fcm_token: `attacker-token-${field}-${victim.user_id}` };
       const reply = await s.request('POST', 'fcm', JSON.stringify(body), bearer(secret));
       const bound = await count(s, 'SELECT COUNT(*) AS n FROM device_tokens WHERE fcm_token = $1 AND player_id = $2', [body.fcm_token, Number(victim.user_id)]);
       return { reply, done: bound === 1, key: 'message' };

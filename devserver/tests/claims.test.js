@@ -50,7 +50,8 @@ test('claims are refused for every reason the server checks, and leave points al
   await answered(14);
   await s.advance((r) => r.phase === 'question' && r.qNo === 15);
   assert.equal((await claim(asha, 1, qIdOf(12))).error, 'false');
-  assert.equal((await claim(asha, 1, qIdOf(12))).msg, 'You have already claimed Early Five.');
+  // Claimed again (its answer lost, say): granted again, the points added once.
+  assert.deepEqual(await claim(asha, 1, qIdOf(12)), { error: 'false', msg: 'Congratulations! Early Five is yours: 50 points added.', body: { master_rule_id: '1', user_points: '50' } });
   assert.match((await claim(asha, 3, qIdOf(14))).msg, /only claim Full House/);
   assert.match((await claim(asha, 6, qIdOf(15))).msg, /Not enough answers/, 'question 15 has no answer yet');
 
@@ -99,7 +100,8 @@ for (const [engine, skip] of [['SQLite', false], ['PostgreSQL', NO_PG]]) {
   for (const claimants of [100, 1000]) {
     test(`${claimants} claims at once on ${engine} for a rule with 3 winners grant exactly 3`, { skip }, async (t) => {
       const databaseUrl = engine === 'PostgreSQL' ? await pgDatabase(t) : null;
-      const s = await startTestServer(t, { databaseUrl });
+      // Every claimant on a connection of its own, all from one address.
+      const s = await startTestServer(t, { databaseUrl, limits: { connectionsPerAddress: 0 } });
       const room = (await s.get('roominfo')).json.body;
       const players = [];
       for (let i = 0; i < claimants; i += 50) {

@@ -135,7 +135,7 @@ test('a late player is sent the state everyone else shows', async (t) => {
 });
 
 test('joins that name no open room, or are not records, are ignored', async (t) => {
-  const s = await startTestServer(t);
+  const s = await startTestServer(t, { refusalIntervalMs: 100 });
   const room = (await s.get('roominfo')).json.body;
   const p = s.player();
   await p.connected();
@@ -146,7 +146,13 @@ test('joins that name no open room, or are not records, are ignored', async (t) 
   p.join('1', room);
   await p.waitFor('show_online_counter');
   assert.deepEqual(gameEvents(p.events), [['counter', { count: '30' }]]);
-  assert.equal(s.warnings.filter((w) => /ignored/.test(w)).length, 5);
+  // One line at once, the other four summed up when the interval ends.
+  for (let i = 0; i < 100 && !s.warnings.some((w) => /4 more refused/.test(w)); i++) await new Promise((r) => setTimeout(r, 10));
+  const lines = s.warnings.filter((w) => w.startsWith('address 127.0.0.1:'));
+  assert.equal(lines.length, 2, lines.join('\n'));
+  assert.match(lines[0], new RegExp(`joinuser ignored: not a join record not JSON \\(connection ${p.socket.id}\\)$`));
+  assert.match(lines[1], /4 more refused in the last 0.1 s \(.*\)$/);
+  for (const part of ['2 joinuser ignored: not a join record', '1 joinuser ignored: the room is not open', '1 claim notice ignored: not a notice record']) assert.ok(lines[1].includes(part), lines[1]);
 });
 
 test('a player who joins again after a reconnect is sent the current question and answer', async (t) => {

@@ -17,17 +17,21 @@ const SEED = path.join(__dirname, '..', 'content', 'seed.json');
 // databaseUrl / redisUrl: run on PostgreSQL / with the Redis adapter. requireAuth: whether
 // requests for a player need that player's secret; the game tests play with made-up player
 // ids, so it is off unless asked for (tests/auth.test.js covers both). now: epoch ms of the
-// one-time codes.
+// one-time codes and of the request rates. limits: the abuse limits (src/guard/settings.js);
+// the tests register many players from one address, so the request rates are off unless a
+// test sets them.
+const NO_RATES = { registrations: { perAddress: 0, total: 0 }, codeRequests: { perAddress: 0, total: 0 }, codeGuesses: { perAddress: 0, total: 0 } };
+
 async function startTestServer(
   t,
-  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, allowedOrigins = [], now } = {},
+  { stepped = true, timeScale = 1, contentFile = SEED, dataDir, databaseUrl = null, redisUrl = null, stampEvents, requireAuth = false, requireTicket = false, allowedOrigins = [], now, limits = {}, refusalIntervalMs } = {},
 ) {
   const ownDir = !dataDir;
   dataDir = dataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'housie-test-'));
   const warnings = [];
   const logs = [];
   const server = await startServer(
-    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, allowedOrigins },
+    { host: '127.0.0.1', httpPort: 0, socketPort: 0, dataDir, timeScale, contentFile, databaseUrl, redisUrl, requireAuth, requireTicket, allowedOrigins, limits: { ...limits, rates: { ...NO_RATES, ...(limits.rates || {}) } } },
     {
       clock: stepped ? steppedClock() : undefined,
       countClock: stepped ? steppedClock() : undefined,
@@ -35,6 +39,7 @@ async function startTestServer(
       log: (line) => logs.push(line),
       stampEvents,
       now,
+      refusalIntervalMs,
     },
   );
   const sockets = [];
@@ -155,24 +160,32 @@ const SERVICES = {
 };
 const NO_PG = SERVICES.databaseUrl ? false : 'needs PostgreSQL: run under scripts/with-services.sh';
 const NO_SERVICES = SERVICES.databaseUrl && SERVICES.redisUrl ? false : 'needs PostgreSQL and Redis: run under scripts/with-services.sh';
+// The pair the fault tests restart and stop, with the script that does it.
+const FAULTS = {
+  databaseUrl: process.env.HOUSIE_TEST_FAULT_DATABASE_URL || null,
+  redisUrl: process.env.HOUSIE_TEST_FAULT_REDIS_URL || null,
+  ctl: process.env.HOUSIE_TEST_FAULT_CTL || null,
+};
+const NO_FAULTS = FAULTS.databaseUrl && FAULTS.redisUrl && FAULTS.ctl ? false : 'needs the fault pair of scripts/with-services.sh';
 
-// A fresh database for one test, dropped after it.
-async function pgDatabase(t) {
+// A fresh database for one test, dropped after it; on the server of `adminUrl` (the shared one
+// unless a test names another).
+async function pgDatabase(t, adminUrl = SERVICES.databaseUrl) {
   const { Client } = require('pg');
   const name = `housie_test_${process.pid}_${Math.random().toString(36).slice(2, 10)}`;
-  const admin = new Client({ connectionString: SERVICES.databaseUrl });
+  const admin = new Client({ connectionString: adminUrl });
   await admin.connect();
   await admin.query(`CREATE DATABASE ${name}`);
   await admin.end();
   t.after(async () => {
-    const c = new Client({ connectionString: SERVICES.databaseUrl });
+    const c = new Client({ connectionString: adminUrl });
     await c.connect();
     await c.query(`DROP DATABASE IF EXISTS ${name} WITH (FORCE)`);
     await c.end();
   });
-  const url = new URL(SERVICES.databaseUrl);
+  const url = new URL(adminUrl);
   url.pathname = `/${name}`;
   return url.toString();
 }
 
-module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, pgDatabase };
+module.exports = { startTestServer, SEED, SERVICES, NO_PG, NO_SERVICES, FAULTS, NO_FAULTS, pgDatabase };

@@ -93,6 +93,11 @@ test('a bad setting stops the start with a clear message', async () => {
     [{ HOUSIE_DATABASE_URL: 'mysql://127.0.0.1/housie' }, /HOUSIE_DATABASE_URL must start with postgres:/],
     [{ HOUSIE_REDIS_URL: 'not a url' }, /HOUSIE_REDIS_URL is not a URL/],
     [{ HOUSIE_WORKERS: '4' }, /HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL/],
+    [{ HOUSIE_RATE_REGISTRATIONS: '20' }, /HOUSIE_RATE_REGISTRATIONS must be two numbers/],
+    [{ HOUSIE_RATE_CODE_GUESSES: '10,-1' }, /HOUSIE_RATE_CODE_GUESSES must be a whole number/],
+    [{ HOUSIE_SOCKET_EVENTS: '0,20' }, /HOUSIE_SOCKET_EVENTS must allow at least 1/],
+    [{ HOUSIE_JOIN_TIMEOUT: '0' }, /HOUSIE_JOIN_TIMEOUT/],
+    [{ HOUSIE_MAX_CONNECTIONS: 'many' }, /HOUSIE_MAX_CONNECTIONS/],
   ]) {
     assert.throws(() => settingsFromEnv(env), message);
   }
@@ -104,6 +109,49 @@ test('a bad setting stops the start with a clear message', async () => {
   assert.equal(settingsFromEnv({}).requireAuth, true);
   assert.deepEqual(settingsFromEnv({}).allowedOrigins, []);
   assert.equal(settingsFromEnv({}).listenBacklog, 4096);
+  const limits = settingsFromEnv({ HOUSIE_RATE_CODE_REQUESTS: '2, 50', HOUSIE_HEADER_TIMEOUT: '5' }).limits;
+  assert.deepEqual(limits.rates.codeRequests, { perAddress: 2, total: 50 });
+  assert.deepEqual(limits.rates.registrations, { perAddress: 20, total: 3000 });
+  assert.equal(limits.headerTimeoutSeconds, 5);
+});
+
+// What the server keeps on disk is its owner's alone, whatever the umask of the shell that
+// started it: the data folder, the database and its -wal and -shm files, the code key and
+// the log file it was asked to write, which holds the one-time codes.
+test('the data folder is 0700, every file the server writes is 0600, and codes are kept under a key not in the database', async (t) => {
+  const dir = tempDir(t);
+  const dataDir = path.join(dir, 'data');
+  fs.mkdirSync(dataDir, { mode: 0o755 });
+  fs.chmodSync(dataDir, 0o755);
+  const logFile = path.join(dir, 'server.log');
+  const env = { HOUSIE_HTTP_PORT: '0', HOUSIE_SOCKET_PORT: '0', HOUSIE_DATA_DIR: dataDir, HOUSIE_LOG_FILE: logFile };
+  const server = run(env, ['sh', '-c', `umask 022 && exec "${process.execPath}" "${MAIN}"`]);
+  t.after(() => server.killGroup());
+  const [, api] = await readyLine(server);
+  const form = { user_name: 'Asha', user_mobile: '9876543210', paytm_number: '', gender: 'Male', device_name: 'Android', user_status: '0' };
+  const register = () => fetch(`${api}users`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(form) }).then((r) => r.json());
+  assert.equal((await register()).error, 'false');
+  assert.equal((await register()).otp_required, 'true');
+  const mode = (file) => (fs.statSync(file).mode & 0o777).toString(8);
+  assert.equal(mode(dataDir), '700');
+  for (const name of ['housie.sqlite', 'housie.sqlite-wal', 'housie.sqlite-shm', 'code.key']) assert.equal(mode(path.join(dataDir, name)), '600', name);
+  assert.equal(mode(logFile), '600');
+  // Standard output has the ready line only; the log is in the file.
+  assert.deepEqual(server.output().trim().split('\n').length, 1);
+  const code = /one-time code for player \d+ \(98\*{6}10\): (\d{6})$/m.exec(fs.readFileSync(logFile, 'utf8'));
+  assert.ok(code, 'the code is in the log file');
+  assert.match(fs.readFileSync(logFile, 'utf8'), /housie devserver ready/);
+  server.child.kill('SIGTERM');
+  await server.exited;
+
+  const Database = require('better-sqlite3');
+  const db = new Database(path.join(dataDir, 'housie.sqlite'), { readonly: true });
+  const { code_hash: stored } = db.prepare('SELECT code_hash FROM login_codes').get();
+  db.close();
+  const crypto = require('node:crypto');
+  const key = Buffer.from(fs.readFileSync(path.join(dataDir, 'code.key'), 'utf8').trim(), 'hex');
+  assert.notEqual(stored, crypto.createHash('sha256').update(code[1]).digest('hex'));
+  assert.equal(stored, crypto.createHmac('sha256', key).update(code[1]).digest('hex'));
 });
 
 test('a worker that keeps dying is replaced after a wait that doubles each time, up to a ceiling', () => {

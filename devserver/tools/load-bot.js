@@ -9,11 +9,13 @@ const http = require('node:http');
 const JOIN_DELAY_MS = 2000;
 const agent = new http.Agent({ keepAlive: true, maxSockets: 64 });
 
-// secret: the bot's own, sent as a bearer token.
-function request(method, url, body, secret = '') {
+// secret: the bot's own, sent as a bearer token. localAddress: the bot's source address. A
+// request sent on a kept-alive connection that the server closed as idle at that moment fails
+// at once with a reset; it is sent once more on a fresh one, as HTTP clients do.
+function request(method, url, body, secret = '', localAddress = undefined, again = true) {
   const headers = { ...(body ? { 'Content-Type': 'application/json' } : {}), ...(secret ? { Authorization: `Bearer ${secret}` } : {}) };
   return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, agent, headers }, (res) => {
+    const req = http.request(url, { method, agent, headers, localAddress }, (res) => {
       let text = '';
       res.setEncoding('utf8');
       res.on('data', (d) => (text += d));
@@ -25,7 +27,11 @@ function request(method, url, body, secret = '') {
         }
       });
     });
-    req.on('error', reject);
+    req.on('error', (err) => {
+      if (again && req.reusedSocket && (err.code === 'ECONNRESET' || err.message === 'socket hang up')) {
+        resolve(request(method, url, body, secret, localAddress, false));
+      } else reject(err);
+    });
     if (body) req.write(JSON.stringify(body));
     req.end();
   });
@@ -40,7 +46,8 @@ async function pool(items, limit, fn) {
   await Promise.all(Array.from({ length: Math.min(limit, items.length) }, run));
 }
 
-function start({ api, socketUrl, first, count, concurrency }) {
+// addresses: the loopback source addresses; bot i connects from addresses[i % length].
+function start({ api, socketUrl, first, count, concurrency, addresses }) {
   const bots = [];
   const stats = { joined: 0, connectErrors: 0, reconnects: 0, failures: 0, lastQuestionAt: 0 };
   // q_no -> delivery times in ms of this process's bots
@@ -50,6 +57,9 @@ function start({ api, socketUrl, first, count, concurrency }) {
   const onQuestion = (bot, data) => {
     const now = Date.now();
     bot.lastQuestion = now;
+    // When it first had question q or a later one.
+    if (!bot.firstAt) bot.firstAt = new Map();
+    if (!bot.firstAt.has(Number(data.q_no))) bot.firstAt.set(Number(data.q_no), now);
     const ms = now - Number(data.sent_at);
     if (!delivery.has(data.q_no)) delivery.set(data.q_no, []);
     delivery.get(data.q_no).push(ms);
@@ -57,17 +67,18 @@ function start({ api, socketUrl, first, count, concurrency }) {
 
   async function play(i) {
     const mobile = String(8000000000 + first + i);
-    const bot = { socket: null, user: null, joinedAt: 0, lastQuestion: 0 };
+    const bot = { socket: null, user: null, joinedAt: 0, lastQuestion: 0, from: addresses[(first + i) % addresses.length] };
     bots.push(bot);
     try {
-      const reg = await request('POST', `${api}users`, { user_name: `Bot ${first + i}`, user_mobile: mobile, paytm_number: '', gender: 'Male', device_name: 'load', user_status: '0' });
+      const reg = await request('POST', `${api}users`, { user_name: `Bot ${first + i}`, user_mobile: mobile, paytm_number: '', gender: 'Male', device_name: 'load', user_status: '0' }, '', bot.from);
       if (reg.error !== 'false') throw new Error(`registration refused: ${reg.message}`);
       bot.user = reg.body;
       // The secret signs the bot in, on REST and on the live channel; a server that does not
       // require secrets issues none.
       bot.secret = reg.user_secret || '';
-      const room = (await request('GET', `${api}roominfo`)).body;
+      const room = (await request('GET', `${api}roominfo`, null, '', bot.from)).body;
       const socket = io(socketUrl, {
+        localAddress: bot.from,
         transports: ['websocket'],
         forceNew: true,
         reconnectionDelay: 1000,
@@ -111,14 +122,22 @@ function start({ api, socketUrl, first, count, concurrency }) {
       const replies = await Promise.all(
         claimers.map(async (b) => {
           try {
-            const r = await request('POST', `${api}claim`, { user_id: b.user.user_id, rule_id: String(message.rule), q_id: message.qId, room_id: b.room.room_id }, b.secret);
-            return { ms: Date.now() - started, granted: r.error === 'false' };
+            const r = await request('POST', `${api}claim`, { user_id: b.user.user_id, rule_id: String(message.rule), q_id: message.qId, room_id: b.room.room_id }, b.secret, b.from);
+            // A decision: granted, or no prize left; anything else left the claim undecided.
+            return { ms: Date.now() - started, granted: r.error === 'false', decided: r.error === 'false' || /no prize left/.test(r.msg || '') };
           } catch {
             return { ms: Date.now() - started, granted: false, failed: true };
           }
         }),
       );
       report('claimed', { replies, started });
+    } else if (message.type === 'current') {
+      // For each bot, how long after `since` it had question `q` or a later one (0: before).
+      const waits = bots.map((b) => {
+        const times = [...(b.firstAt || new Map())].filter(([q]) => q >= message.q).map(([, at]) => at);
+        return times.length ? Math.max(0, Math.min(...times) - message.since) : null;
+      });
+      report('current', { waits });
     } else if (message.type === 'alive') {
       // Bots that got a question after the given time: still playing.
       report('alive', { alive: bots.filter((b) => b.lastQuestion > message.since).length, total: bots.length });

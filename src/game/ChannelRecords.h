@@ -3,6 +3,7 @@
 // Outgoing: the join message and the claim notice.
 
 #include <string>
+#include <vector>
 
 #include "backend/RecordJson.h"
 
@@ -44,6 +45,24 @@ struct PlayerElement {
     std::string room_id;
     std::string room_no;
     HOUSIE_RECORD(user_id, room_id, room_no)
+};
+
+// One answer cell of the ticket: the cell (0..19) and the answer it shows.
+struct TicketCell {
+    std::string cell;
+    std::string answer_id;
+    HOUSIE_RECORD(cell, answer_id)
+};
+
+// The join message to a server that asks for the ticket (the room answer's commit_ticket):
+// the documented fields and the ticket's 15 answer cells, which the server checks claims
+// against.
+struct PlayerElementWithTicket {
+    std::string user_id;
+    std::string room_id;
+    std::string room_no;
+    std::vector<TicketCell> ticket;
+    HOUSIE_RECORD(user_id, room_id, room_no, ticket)
 };
 
 struct ClaimNotifier {

@@ -129,7 +129,14 @@ void MainGameManager::SendUserDataToSocketServer() {
     playerElementInstance.user_id = shell::GameDataManager::user_id;
     playerElementInstance.room_id = room.room_id;
     playerElementInstance.room_no = room.room_no;
-    const std::string text = backend::ToJson(playerElementInstance);
+    std::string text = backend::ToJson(playerElementInstance);
+    // A server that checks claims against the ticket gets it with the join; the documented
+    // join goes to every other server.
+    if (GetRoomDetailsResponseInstance->commit_ticket == "true") {
+        text = backend::ToJson(
+            PlayerElementWithTicket{playerElementInstance.user_id, playerElementInstance.room_id,
+                                    playerElementInstance.room_no, TicketCommitment()});
+    }
     services_.log.Write("data : ", text);
     socket->Emit("joinuser", text);
     joinSent_ = true;

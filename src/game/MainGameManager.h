@@ -3,7 +3,8 @@
 // the claim board and the game-over screen. Its work is split over files by role:
 //   MainGameManager.cpp           life cycle, frame loop, the small screen operations
 //   MainGameRoomAndTicket.cpp     room exchange, ticket layout, the ticket's answers drawn
-//   MainGameLiveChannel.cpp       the socket, its seven handlers, the two messages sent
+//   MainGameLiveChannel.cpp       the socket, its seven handlers, the two messages sent (the
+//                                 join with the ticket when the server asks for it)
 //   MainGameMarkingAndClaims.cpp  marking cells, the six claim rules, the claim exchange
 //   MainGameClaimBoard.cpp        the claim board and the game-over winners
 //   MainGameClaimReadiness.cpp    which claims can be made now, shown on their buttons
@@ -306,6 +307,9 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     std::optional<std::string> ThroughLanguageTable(std::string_view text);
     void ApplyLanguageFont(engine::Widget& label) const;
     bool IsBlank(const engine::Widget& cell) const;
+    // The ticket's answer cells and the ids of their answers, in cell order; empty before the
+    // answers are drawn.
+    std::vector<TicketCell> TicketCommitment() const;
     // The no-room panel, telling that the server did not answer.
     void ShowServerDown();
     // Whether the cell shows PickedAnswerColor.

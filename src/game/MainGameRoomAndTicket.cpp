@@ -109,6 +109,22 @@ void MainGameManager::GenerateRandomTickets() {
     }
 }
 
+std::vector<TicketCell> MainGameManager::TicketCommitment() const {
+    std::vector<TicketCell> ticket;
+    if (RandomAnswersList.size() != static_cast<std::size_t>(kTicketCells)) {
+        return ticket;
+    }
+    const auto& answers = Room().answer;
+    for (int i = 0; i < kTicketCells; ++i) {
+        const int a = RandomAnswersList[i];
+        if (!IsBlank(*AnswerTicketArray[i]) && a >= 0 &&
+            static_cast<std::size_t>(a) < answers.size()) {
+            ticket.push_back({std::to_string(i), answers[a].answer_id});
+        }
+    }
+    return ticket;
+}
+
 void MainGameManager::SetRandomAnswersOnTicket() {
     if (RandomAnswersList.size() != static_cast<std::size_t>(kTicketCells)) {
         return;

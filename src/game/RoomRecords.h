@@ -44,7 +44,10 @@ struct GetRoomDetailsResponse {
     std::string error;
     std::string message;
     GetRoomDetailsResponseData body;
-    HOUSIE_RECORD(error, message, body)
+    // Beside the envelope: "true" when the game server checks claims against the ticket the
+    // client commits with its join (ChannelRecords.h). A server that does not ask sends none.
+    std::string commit_ticket;
+    HOUSIE_RECORD(error, message, body, commit_ticket)
 };
 
 }  // namespace housie::game

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The headless client plays a whole game by itself against the reference server: it
 # registers, looks itself up, joins the room as itself and sees the game end.
-#   e2e-game.sh HOUSIE secrets   the server requires player secrets: the client keeps the one
-#                                it is issued (0600, never logged) and is refused nothing;
-#   e2e-game.sh HOUSIE plain     the server speaks only the documented protocol and issues
-#                                none: the client plays as the documents say and stores none.
+#   e2e-game.sh HOUSIE secrets   the server requires player secrets and committed tickets: the
+#                                client keeps the secret it is issued (0600, never logged),
+#                                sends its ticket with its join and is refused nothing;
+#   e2e-game.sh HOUSIE plain     the server speaks only the documented protocol, issues no
+#                                secret and asks for no ticket: the client plays as the
+#                                documents say, stores none and sends the documented join.
 set -euo pipefail
 housie=$1
 mode=${2:-secrets}
@@ -23,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 HOUSIE_HOST=127.0.0.1 HOUSIE_HTTP_PORT=0 HOUSIE_SOCKET_PORT=0 HOUSIE_DATA_DIR="$work/server" \
-    HOUSIE_TIME_SCALE=0.02 HOUSIE_REQUIRE_AUTH=$require \
+    HOUSIE_TIME_SCALE=0.02 HOUSIE_REQUIRE_AUTH=$require HOUSIE_REQUIRE_TICKET=$require \
     node "$root/devserver/src/main.js" >"$work/server.log" 2>&1 &
 server=$!
 ready=
@@ -56,11 +58,14 @@ if [ "$mode" = secrets ]; then
     [ "$(stat -c %a "$work/client/prefs.json")" = 600 ] || fail "the preferences file is not 0600"
     if grep -q -- "$secret" "$work/client.log" "$work/server.log"; then fail "a log holds the secret"; fi
     # A join may miss a room that closed meanwhile; a refusal for want of the secret never happens.
-    if grep -E 'not signed in|no secret of player|one-time code' "$work/server.log" "$work/client.log"; then
+    if grep -E 'not signed in|no secret of player|one-time code|ticket not committed' "$work/server.log" "$work/client.log"; then
         fail "the server refused the client"
     fi
+    grep -q '^data : {"user_id":"1",.*"ticket":\[' "$work/client.log" || fail "the join carried no ticket"
+    grep -q 'ticket of player 1 committed' "$work/server.log" || fail "the server kept no ticket"
 else
     if grep -q 'Player secret' "$work/client.log"; then fail "a secret was kept from a server that issues none"; fi
     if grep -q 'USER_SECRET_KEY' "$work/client/prefs.json"; then fail "the preferences store holds a secret"; fi
+    grep -q '^data : {"user_id":"1","room_id":"[0-9]*","room_no":"[0-9]*"}$' "$work/client.log" || fail "the join is not the documented one"
 fi
 echo "e2e game ($mode): ok ($(grep -c 'RECIEVED :{"a_id"' "$work/client.log") answers, $(grep -c '^#### REQUESTED CLAIM RESPONSE: {"error":"false"' "$work/client.log") claims granted)"

@@ -42,6 +42,7 @@ GetRoomDetailsResponse MakeRoom(const RoomShape& shape) {
     room.body.room_no = shape.roomNo;
     room.body.room_id = shape.roomId;
     room.body.language = shape.language;
+    room.commit_ticket = shape.commitTicket ? "true" : "";
     for (int i = 0; i < shape.questions; ++i) {
         room.body.questions.push_back({"Question " + std::to_string(i), "q" + std::to_string(i)});
     }

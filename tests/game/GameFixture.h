@@ -38,6 +38,7 @@ struct RoomShape {
     std::string language = "en";
     std::string roomId = "7";
     std::string roomNo = "3";
+    bool commitTicket = false;  // the room answer asks for the ticket with the join
 };
 
 // Question i has id "q<i>" and text "Question <i>"; answer i "a<i>" and "Answer <i>".

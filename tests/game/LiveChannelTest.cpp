@@ -38,6 +38,31 @@ TEST_F(GameTest, TheJoinGoesOutTwoSecondsAfterTheRoomAndAgainAfterANewSession) {
     EXPECT_TRUE(p.log.Has("#### Reconnected: session recovered"));
 }
 
+TEST_F(GameTest, TheJoinCarriesTheTicketOnlyToAServerThatAsksForIt) {
+    shell::GameDataManager::user_id = "42";
+    RoomShape shape;
+    shape.commitTicket = true;
+    // The documented join without the key: TheJoinGoesOutTwoSecondsAfterTheRoom... above.
+    LoadRoom(RoomJson(shape));
+    p.RunFor(2.0);
+    // Blanks {0, 5, 10, 14, 18}, answer i on cell i: the 15 answer cells in cell order.
+    std::string ticket;
+    for (const int cell : {1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 15, 16, 17, 19}) {
+        const std::string i = std::to_string(cell);
+        ticket += std::string(ticket.empty() ? "" : ",") + R"({"cell":")" + i +
+                  R"(","answer_id":"a)" + i + R"("})";
+    }
+    const std::string join =
+        R"({"user_id":"42","room_id":"7","room_no":"3","ticket":[)" + ticket + "]}";
+    EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join}));
+    EXPECT_TRUE(p.log.Has("data : " + join));
+    // A join again after a new session commits the same ticket, which the server keeps.
+    std::thread io([socket = p.sockets.Last()] { socket->FireReconnect(); });
+    io.join();
+    p.Frame();
+    EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
+}
+
 TEST_F(GameTest, AKeptPlayerSecretGoesInTheHandshakeAndWithTheGamesRequests) {
     const std::string secret = "Zq81xVbN3kLmPo0aSd7fGh2jKl4ZxCvBnM5qWeRtY6u";
     p.prefs.SetString(backend::USER_SECRET_KEY, secret);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks every include under src/ against the layers its CMake target may use.
 
-Each src/ folder with a CMakeLists.txt declares its layers with
-`housie_layer(target folder...)`; the build gives the target an include root with only those
-folders. This check reads the same declarations and reports, without building, any
+Each src/ folder with a CMakeLists.txt declares its modules with
+`housie_module(target LAYERS folder... [PUBLIC ...] [PRIVATE ...])` (cmake/HousieModules.cmake);
+the build gives the target an include root with only those folders. This check reads the same declarations and reports, without building, any
 `#include "x/..."` whose folder is not among them, and any converter include that is not a
 standard library header.
 
@@ -15,7 +15,9 @@ import re
 import sys
 import tempfile
 
-LAYER_CALL = re.compile(r"housie_layer\(\s*(\w+)((?:\s+[\w/]+)+)\s*\)")
+MODULE_CALL = re.compile(r"housie_module\(([^)]*)\)")
+# The keywords that end the LAYERS list of a declaration.
+LINK_KEYWORDS = ("PUBLIC", "PRIVATE")
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
 SOURCES = (".h", ".cpp", ".inc")
@@ -26,8 +28,16 @@ STD_ONLY = ("converter",)
 def layers_by_folder(src: pathlib.Path) -> dict[pathlib.Path, set[str]]:
     layers: dict[pathlib.Path, set[str]] = {}
     for cmake in src.rglob("CMakeLists.txt"):
-        for _, folders in LAYER_CALL.findall(cmake.read_text()):
-            layers.setdefault(cmake.parent, set()).update(folders.split())
+        for call in MODULE_CALL.findall(cmake.read_text()):
+            words = call.split()
+            if "LAYERS" not in words:
+                continue
+            folders = []
+            for word in words[words.index("LAYERS") + 1:]:
+                if word in LINK_KEYWORDS:
+                    break
+                folders.append(word)
+            layers.setdefault(cmake.parent, set()).update(folders)
     return layers
 
 
@@ -70,10 +80,13 @@ def self_test() -> int:
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp)
         for folder, layer_line, source in [
-            ("game", "housie_layer(g platform game)", '#include "adapters/sdl/SdlWindow.h"\n'),
-            ("converter", "housie_layer(c converter)", "#include <SDL.h>\n"),
-            ("adapters/sdl", "housie_layer(s platform adapters/sdl)", '#include "game/X.h"\n'),
-            ("platform", "", "#include <string>\n"),
+            ("game", "housie_module(g LAYERS platform game PUBLIC j)",
+             '#include "adapters/sdl/SdlWindow.h"\n'),
+            ("converter", "housie_module(c LAYERS converter)", "#include <SDL.h>\n"),
+            ("adapters/sdl", "housie_module(s\n    LAYERS platform adapters/sdl\n    PRIVATE x)",
+             '#include "game/X.h"\n'),
+            ("platform", "housie_module(p LAYERS platform)", '#include "platform/y.h"\n'),
+            ("adapters/std", "", '#include "engine/z.h"\n'),
         ]:
             (src / folder).mkdir(parents=True)
             (src / folder / "CMakeLists.txt").write_text(layer_line + "\n")

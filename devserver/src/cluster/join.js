@@ -13,12 +13,15 @@ function channelKey(settings) {
   return `housie:${decodeURIComponent(new URL(settings.databaseUrl).pathname.slice(1)) || 'default'}`;
 }
 
+// How long a process that gave the clock up waits before it tries for it again.
+const HAND_OVER_PAUSE_MS = 10000;
+
 async function joinCluster(settings, { runner, log, warn }) {
   if (!settings.databaseUrl && !settings.redisUrl) return null;
   let redis = null;
   if (settings.redisUrl) {
     try {
-      redis = await redisAdapter(settings.redisUrl, channelKey(settings), warn);
+      redis = await redisAdapter(settings.redisUrl, channelKey(settings), warn, log);
     } catch (err) {
       throw new Error(`Redis at HOUSIE_REDIS_URL: ${err.message}`, { cause: err });
     }
@@ -37,10 +40,33 @@ async function joinCluster(settings, { runner, log, warn }) {
 
   return {
     adapter: redis && redis.adapter,
-    attach(server) {
+    // sendMissed(roomId, since): sends this process's players of the room the current state
+    // as far as it came after event number `since`.
+    attach(server, { sendMissed = () => {} } = {}) {
       io = server;
       if (!redis) return;
-      io.on('housie:state', (snapshot) => runner.follow(snapshot));
+      // The event number this process had seen when it lost Redis: its players missed what
+      // the clock's process sent after it.
+      let missedSince = null;
+      redis.onReconnect(() => {
+        if (runner.leading) {
+          io.serverSideEmit('housie:state', runner.snapshot());
+          // A Full House granted on another process meanwhile was not heard of.
+          if (runner.openRoomId() !== null) runner.checkClaimsLeft(runner.openRoomId());
+          return;
+        }
+        missedSince = runner.seq;
+        io.serverSideEmit('housie:hello');
+      });
+      io.on('housie:state', (snapshot) => {
+        const before = runner.seq;
+        // Events missed: since Redis went away, or a gap in the numbers (the clock's process
+        // lost Redis while this one kept it).
+        const since = missedSince !== null ? missedSince : before > 0 && snapshot.seq > before + 1 ? before : null;
+        missedSince = null;
+        runner.follow(snapshot);
+        if (since !== null && !runner.leading && runner.room && snapshot.seq > since) sendMissed(runner.room.id, since);
+      });
       // Only the clock's process acts on it: a follower passing it on again would start an
       // endless exchange among the followers.
       io.on('housie:claims', (roomId) => runner.leading && runner.checkClaimsLeft(roomId));
@@ -58,6 +84,11 @@ async function joinCluster(settings, { runner, log, warn }) {
       // A process that joins a running cluster asks the leader for the state right away.
       if (io && redis) io.serverSideEmit('housie:hello');
       return leadership.start();
+    },
+    // The runner has stopped: the lock goes to another process, and this one tries for it again
+    // only after a while.
+    handOver() {
+      if (leadership) leadership.release(HAND_OVER_PAUSE_MS).catch((err) => warn(`giving the game clock up failed: ${err.message}`));
     },
     async stopLeading() {
       runner.stop();

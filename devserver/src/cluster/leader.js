@@ -14,6 +14,8 @@ function pgLeadership(url, { onElected, onLost, warn, tryMs = TRY_MS }) {
   let stopped = false;
   let timer = null;
   let running = null;
+  // A process that gave the lock up because it could not keep time waits before it tries again.
+  let pausedUntil = 0;
 
   function drop(err) {
     if (client) client.end().catch(() => {});
@@ -37,6 +39,7 @@ function pgLeadership(url, { onElected, onLost, warn, tryMs = TRY_MS }) {
         client = c;
       }
       if (!leading) {
+        if (Date.now() < pausedUntil) return;
         const { rows } = await client.query('SELECT pg_try_advisory_lock($1) AS ok', [LOCKS.clock]);
         if (rows[0].ok && !stopped) {
           leading = true;
@@ -65,6 +68,16 @@ function pgLeadership(url, { onElected, onLost, warn, tryMs = TRY_MS }) {
     start: loop,
     get leading() {
       return leading;
+    },
+    // Gives the lock up (the session ends, so the lock is free for another process at once) and
+    // tries for it again only after `pauseMs`. The runner has stopped already.
+    async release(pauseMs) {
+      if (!leading || !client) return;
+      leading = false;
+      pausedUntil = Date.now() + pauseMs;
+      const c = client;
+      client = null;
+      await c.end().catch(() => {});
     },
     // Gives the lock back at once, so another process takes over without waiting.
     async stop() {

@@ -41,7 +41,12 @@ function freePort(host) {
 }
 
 // onStop(fn): calls fn(signal) once on SIGTERM or SIGINT and answers whether that happened.
-async function supervise(settings, { log, warn, onStop, backoff = restartBackoff }) {
+// announce(line): prints the ready line.
+async function supervise(settings, { log, warn, onStop, backoff = restartBackoff, announce = console.log }) {
+  // Each worker accepts its connections itself from the shared listener. Node's default has
+  // the primary accept them all and hand each over: at a burst of tens of thousands of players
+  // its accept queue overflowed and connections were reset.
+  cluster.schedulingPolicy = cluster.SCHED_NONE;
   const env = {
     HOUSIE_HTTP_PORT: String(settings.httpPort || (await freePort(settings.host))),
     HOUSIE_SOCKET_PORT: String(settings.socketPort || (await freePort(settings.host))),
@@ -70,7 +75,7 @@ async function supervise(settings, { log, warn, onStop, backoff = restartBackoff
       ready += 1;
       if (ready === settings.workers && !announced) {
         announced = true;
-        console.log(`housie devserver ready: REST ${message.apiBase} Socket.IO ${message.socketUrl}`);
+        announce(`housie devserver ready: REST ${message.apiBase} Socket.IO ${message.socketUrl}`);
       }
     });
     worker.on('exit', (code, signal) => {

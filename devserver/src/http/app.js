@@ -8,6 +8,7 @@ const { gameRoutes } = require('./game-routes');
 const { menuRoutes } = require('./menu-routes');
 const { originGuard, jsonPostsOnly, readBearer } = require('./auth-middleware');
 const { webPage, WEB_PATH } = require('./web-page');
+const { isConnectionError } = require('../store/connection-errors');
 
 const API_PATH = '/housie-api/public';
 const MAX_BODY = '16kb';
@@ -42,9 +43,10 @@ function errorReply(err) {
 }
 
 // auth: the player secrets (../auth.js); allowedOrigins: the web origins whose pages may call
-// (a list, or a function of the origin). webDir: the folder of the web page served under
-// /play/ (none when absent); socketPort(): the live channel's port, for the page.
-function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], webDir, socketPort, warn = () => {} }) {
+// (a list, or a function of the origin). limits: the REST rates (guard/rest-limits.js).
+// webDir: the folder of the web page served under /play/ (none when absent); socketPort():
+// the live channel's port, for the page.
+function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], webDir, socketPort, warn = () => {}, limits }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
@@ -53,7 +55,7 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   app.use(readBearer(warn));
 
   const api = express.Router();
-  const deps = { players, rooms, claims, runner, content, mediaUrl, auth };
+  const deps = { players, rooms, claims, runner, content, mediaUrl, auth, limits };
   profileRoutes(api, { ...deps, wrap });
   gameRoutes(api, { ...deps, wrap });
   menuRoutes(api, { ...deps, wrap });
@@ -73,7 +75,12 @@ function createApp({ players, rooms, claims, runner, content, media, mediaUrl, a
   app.use((err, req, res, _next) => {
     const { messageKey = 'message', emptyBody } = res.locals.reply || {};
     let reply = errorReply(err);
-    if (!reply) {
+    if (!reply && isConnectionError(err)) {
+      // The database is restarting or out of reach: a short line, and an answer to try again.
+      warn(`could not answer ${req.method} ${req.path}: the database is out of reach (${err.message})`);
+      res.set('Retry-After', '2');
+      reply = { status: 503, message: 'The server cannot reach its database right now. Please try again in a moment.' };
+    } else if (!reply) {
       warn(`error answering ${req.method} ${req.path}: ${err.stack || err}`);
       reply = { status: 500, message: 'The server failed to answer this request.' };
     } else {

@@ -1,17 +1,15 @@
 'use strict';
 // "roominfo", "claim", "claimuserlist" and "winnerlist".
-const { BadRequest, readRecord, envelope } = require('./records');
+const { readRecord, idField, envelope } = require('./records');
 const { notSignedIn, NOT_SIGNED_IN } = require('./auth-middleware');
-
-const ID = /^\d{1,15}$/;
+const { retryingConnection } = require('../store/connection-errors');
 
 const EMPTY_CLAIM = Object.freeze({ master_rule_id: '', user_points: '' });
 const EMPTY_ROOM = Object.freeze({ room_no: '', language: '', room_id: '', questions: [], answer: [], rules: [] });
 
 function roomIdFromQuery(req) {
   const value = req.query.room_id;
-  if (typeof value !== 'string' || !ID.test(value)) throw new BadRequest('room_id must be a room number.');
-  return Number(value);
+  return Number(idField({ room_id: typeof value === 'string' ? value : '' }, 'room_id'));
 }
 
 function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
@@ -20,7 +18,11 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
     wrap('message', async () => {
       const roomId = runner.openRoomId();
       if (roomId === null) return envelope(true, 'message', 'No room is open right now. The next game starts in a moment.', EMPTY_ROOM);
-      return envelope(false, 'message', 'Room is open.', await rooms.details(roomId));
+      const reply = envelope(false, 'message', 'Room is open.', await rooms.details(roomId));
+      // Beside the envelope, as the player secret is: a client that knows the key sends its
+      // ticket with its join, and claims are checked against it.
+      if (claims.requireTicket) reply.commit_ticket = 'true';
+      return reply;
     }, EMPTY_ROOM),
   );
 
@@ -28,13 +30,15 @@ function gameRoutes(router, { rooms, claims, runner, auth, wrap }) {
     '/claim',
     wrap('msg', async (req, res) => {
       const request = readRecord(req.body, ['user_id', 'rule_id', 'q_id', 'room_id'], 32);
-      for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) {
-        if (!ID.test(request[field])) throw new BadRequest(`${field} must be a decimal number.`);
-      }
-      if (!(await auth.allows(request.user_id, req.bearer))) {
-        return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
-      }
-      const result = await claims.claim(request);
+      for (const field of ['user_id', 'rule_id', 'q_id', 'room_id']) request[field] = idField(request, field);
+      // A claim caught by a lost database connection (a restart) is decided again once the
+      // database is back: a transaction that did not commit left nothing, and one whose commit
+      // went through but whose answer was lost is found granted, and answered so.
+      const result = await retryingConnection(async () => {
+        if (!(await auth.allows(request.user_id, req.bearer))) return null;
+        return claims.claim(request);
+      });
+      if (!result) return notSignedIn(res, request.user_id, 'msg', NOT_SIGNED_IN, { master_rule_id: request.rule_id, user_points: '' });
       if (result.granted) runner.checkClaimsLeft(Number(request.room_id));
       return envelope(!result.granted, 'msg', result.msg, result.body);
     }, EMPTY_CLAIM),

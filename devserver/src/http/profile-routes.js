@@ -31,7 +31,8 @@ function checkProfile(p) {
   if (p.paytm_number !== '' && [...p.paytm_number].length !== 10) throw new BadRequest('The Paytm number must have 10 digits.');
 }
 
-function profileRoutes(router, { players, auth, wrap }) {
+// limits: the rates of registrations and one-time codes (guard/rest-limits.js).
+function profileRoutes(router, { players, auth, wrap, limits }) {
   router.post(
     '/users',
     wrap('message', async (req, res) => {
@@ -42,6 +43,8 @@ function profileRoutes(router, { players, auth, wrap }) {
       } catch (err) {
         return envelope(true, 'message', err.message, EMPTY_PROFILE);
       }
+      const tooMany = await limits.limit(req, res, { players, auth }, profile, { otp, bearer: req.bearer }, 'message', EMPTY_PROFILE);
+      if (tooMany) return tooMany;
       // A known number changes hands only with its secret or a one-time code sent to it; the
       // store decides that and writes the profile in one transaction.
       const outcome = await auth.register(profile, { secret: req.bearer, otp, where: maskMobile(profile.user_mobile) });
@@ -64,6 +67,9 @@ function profileRoutes(router, { players, auth, wrap }) {
     wrap('message', async (req, res) => {
       const { user_mobile } = readRecord(req.body, ['user_mobile'], 100);
       const player = user_mobile === '' ? null : await players.findByMobile(user_mobile);
+      // Where secrets are required an unknown number is answered as a known one without its
+      // secret, so the answers do not tell which numbers are registered.
+      if (!player && auth.required) return notSignedIn(res, 'unknown', 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
       if (!player) return envelope(true, 'message', 'No player is registered with this mobile number or e-mail.', EMPTY_PROFILE);
       if (!(await auth.allows(player.user_id, req.bearer))) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN, EMPTY_PROFILE);
       return envelope(false, 'message', 'Player found.', player);
@@ -76,9 +82,13 @@ function profileRoutes(router, { players, auth, wrap }) {
       const { user_id, fcm_token } = readRecord(req.body, ['user_id', 'fcm_token'], { user_id: 100, fcm_token: MAX_TOKEN });
       if (fcm_token.trim() === '') return envelope(true, 'message', 'fcm_token is empty.');
       const player = user_id === '' ? null : await players.findForToken(user_id);
+      if (!player && auth.required) return notSignedIn(res, 'unknown', 'message', NOT_SIGNED_IN);
       if (!player) return envelope(true, 'message', 'Unknown player.');
       if (!(await auth.allows(player.user_id, req.bearer))) return notSignedIn(res, player.user_id, 'message', NOT_SIGNED_IN);
-      await players.saveToken(player.user_id, fcm_token);
+      if (!(await players.saveToken(player.user_id, fcm_token))) {
+        res.status(409);
+        return envelope(true, 'message', 'This device token belongs to another player.');
+      }
       return envelope(false, 'message', 'Device token saved.');
     }),
   );

@@ -1,6 +1,7 @@
 'use strict';
 // Reading request records and writing answer envelopes. Every value on the wire is a JSON
 // string, and keys are written in the order the client's records declare them.
+const { canonicalId, hasNul } = require('../ids');
 
 const MAX_TEXT = 256;
 
@@ -28,9 +29,17 @@ function readRecord(body, fields, maxText = MAX_TEXT) {
     if (typeof value !== 'string') throw new BadRequest(`${field} must be a JSON string.`);
     const limit = typeof maxText === 'number' ? maxText : (maxText[field] ?? MAX_TEXT);
     if (value.length > limit) throw new BadRequest(`${field} is too long.`);
+    if (hasNul(value)) throw new BadRequest(`${field} holds a NUL character.`);
     record[field] = value;
   }
   return record;
+}
+
+// The canonical text of an id field, or a 400 naming the field.
+function idField(record, field) {
+  const id = canonicalId(record[field]);
+  if (id === null) throw new BadRequest(`${field} must be a decimal number from 0 to 2147483647.`);
+  return id;
 }
 
 function envelope(error, messageKey, message, body) {
@@ -39,4 +48,4 @@ function envelope(error, messageKey, message, body) {
   return out;
 }
 
-module.exports = { BadRequest, readRecord, envelope };
+module.exports = { BadRequest, readRecord, idField, envelope };

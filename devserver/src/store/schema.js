@@ -86,6 +86,15 @@ CREATE TABLE IF NOT EXISTS claims (
   UNIQUE (room_id, player_id, master_rule_id)
 );
 CREATE INDEX IF NOT EXISTS claims_by_room_rule ON claims (room_id, master_rule_id);
+-- The ticket a player's client committed in a room, as [[cell, answer id], ...] in cell
+-- order, and the last answer thrown before it arrived (its claims count only later answers).
+CREATE TABLE IF NOT EXISTS tickets (
+  room_id         integer NOT NULL REFERENCES rooms(id),
+  player_id       integer NOT NULL REFERENCES players(id),
+  cells           text NOT NULL,
+  answered_before integer NOT NULL,
+  PRIMARY KEY (room_id, player_id)
+);
 -- Player secrets and one-time codes, as hashes only.
 CREATE TABLE IF NOT EXISTS player_secrets (
   SEQ

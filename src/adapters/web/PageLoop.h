@@ -18,8 +18,10 @@ struct PageLoop {
     std::function<void()> ended;
 };
 
-// Starts the loop and does not return: main() ends here without unwinding, so what it holds on
-// its stack stays alive for the frames.
+// Starts the loop and does not return. What the frames use must be on the heap or static: main()
+// is left by a JavaScript exception, and on its way out every call made through emscripten's
+// exception wrappers (any call with a destructor to run) gives its stack space back, so the
+// callers' locals are overwritten by the frames.
 [[noreturn]] void RunPageLoop(PageLoop loop);
 
 // Whether a frame is due at `nowMs` by a schedule of `next`, which moves on: one frame per

@@ -12,6 +12,7 @@ const {
   newCode,
   isDigest,
   digestAmong,
+  codeDigest,
   codeMatches,
   CODE_SENT,
   CODE_WRONG,
@@ -24,7 +25,9 @@ const { inTransaction } = require('./transaction');
 
 const PROFILE = ['user_name', 'user_mobile', 'paytm_number', 'gender', 'device_name', 'user_status'];
 
-function pgAuth(pool, { required = true, now = () => Date.now(), log = () => {} } = {}) {
+// As sqliteAuth (../sqlite/auth.js).
+function pgAuth(pool, { codeKey, required = true, now = () => Date.now(), log = () => {} } = {}) {
+  if (!codeKey) throw new Error('the secrets store needs the code key');
   async function verifyDigest(c, playerId, digest) {
     if (!isDigest(digest) || !validPlayerId(playerId)) return false;
     const { rows } = await c.query('SELECT secret_hash FROM player_secrets WHERE player_id = $1', [Number(playerId)]);
@@ -61,7 +64,7 @@ function pgAuth(pool, { required = true, now = () => Date.now(), log = () => {} 
     const code = newCode();
     await c.query('INSERT INTO login_codes (player_id, code_hash, created_at, expires_at, tries_left) VALUES ($1, $2, $3, $4, $5)', [
       playerId,
-      sha256(code).toString('hex'),
+      codeDigest(codeKey, code),
       t,
       t + CODE_LIFETIME_MS,
       CODE_TRIES,
@@ -75,7 +78,7 @@ function pgAuth(pool, { required = true, now = () => Date.now(), log = () => {} 
   async function useCodeIn(c, playerId, code) {
     const live = await liveCode(c, playerId);
     if (!live) return false;
-    if (!codeMatches(code, live)) {
+    if (!codeMatches(codeKey, code, live)) {
       await c.query('UPDATE login_codes SET tries_left = tries_left - 1 WHERE id = $1 AND tries_left > 0', [live.id]);
       return false;
     }
@@ -86,6 +89,11 @@ function pgAuth(pool, { required = true, now = () => Date.now(), log = () => {} 
     required,
     allows,
     allowsDigest,
+    async playerOfDigest(digest) {
+      if (!isDigest(digest)) return null;
+      const { rows } = await pool.query('SELECT player_id FROM player_secrets WHERE secret_hash = $1', [digest.toString('hex')]);
+      return rows.length ? String(rows[0].player_id) : null;
+    },
     issue: (playerId) =>
       inTransaction(pool, async (c) => {
         await c.query('SELECT 1 FROM players WHERE id = $1 FOR UPDATE', [Number(playerId)]);

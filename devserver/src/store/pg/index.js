@@ -38,17 +38,24 @@ async function prepare(pool, content, log) {
 }
 
 // authOptions: required, now and log of the player secrets (auth.js).
-async function openPgStores(url, content, log, authOptions = {}) {
+// claimOptions: requireTicket of the claims (claims.js).
+async function openPgStores(url, content, log, authOptions = {}, claimOptions = {}) {
   const pool = new Pool({ connectionString: url, max: 20 });
   // An idle connection that breaks is reported here; the next query takes a fresh one.
   pool.on('error', (err) => log(`PostgreSQL connection lost: ${err.message}`));
+  // A connection the database drops (a restart) reports it as an 'error' event on its client,
+  // which ends the process unless someone listens. The pool listens while a client is idle, a
+  // query or a transaction while it runs; in between (a client handed from one to the next)
+  // nobody would: every client keeps a listener of its own for as long as it lives. The broken
+  // client is then found not queryable, and the pool drops it.
+  pool.on('connect', (client) => client.on('error', () => {}));
   try {
     await prepare(pool, content, log);
   } catch (err) {
     await pool.end();
     throw new Error(`PostgreSQL at HOUSIE_DATABASE_URL: ${err.message}`, { cause: err });
   }
-  return { db: null, pool, players: pgPlayers(pool), rooms: pgRooms(pool), claims: pgClaims(pool), auth: pgAuth(pool, authOptions), close: () => pool.end() };
+  return { db: null, pool, players: pgPlayers(pool), rooms: pgRooms(pool), claims: pgClaims(pool, claimOptions), auth: pgAuth(pool, authOptions), close: () => pool.end() };
 }
 
 module.exports = { openPgStores };

@@ -24,13 +24,15 @@ function pgPlayers(pool) {
     findByMobile,
     findById,
     findForToken: async (userId) => (await findByMobile(userId)) || findById(userId),
-    saveToken: async (playerId, token) => {
-      await pool.query(
-        `INSERT INTO device_tokens (fcm_token, player_id) VALUES ($1, $2)
-         ON CONFLICT (fcm_token) DO UPDATE SET player_id = EXCLUDED.player_id, updated_at = clock_timestamp()`,
-        [token, Number(playerId)],
-      );
-    },
+    // False when the token is bound to another player: it stays with that player.
+    saveToken: async (playerId, token) =>
+      (
+        await pool.query(
+          `INSERT INTO device_tokens (fcm_token, player_id) VALUES ($1, $2)
+           ON CONFLICT (fcm_token) DO UPDATE SET updated_at = clock_timestamp() WHERE device_tokens.player_id = EXCLUDED.player_id`,
+          [token, Number(playerId)],
+        )
+      ).rowCount === 1,
     tokensOf: async (playerId) =>
       (await pool.query('SELECT fcm_token FROM device_tokens WHERE player_id = $1 ORDER BY updated_at, fcm_token', [Number(playerId)])).rows.map((r) => r.fcm_token),
   };

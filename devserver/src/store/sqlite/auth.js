@@ -7,6 +7,7 @@ const {
   newCode,
   isDigest,
   digestAmong,
+  codeDigest,
   codeMatches,
   CODE_SENT,
   CODE_WRONG,
@@ -18,9 +19,10 @@ const {
 const { validPlayerId } = require('../../players');
 
 // required: whether requests for a player must carry that player's secret. now: epoch ms.
-// players: the player calls on the same database (players.js), which answer at once. Every
-// check-then-write runs in one transaction.
-function sqliteAuth(db, { players, required = true, now = () => Date.now(), log = () => {} } = {}) {
+// players: the player calls on the same database (players.js), which answer at once. codeKey:
+// the key one-time codes are kept under. Every check-then-write runs in one transaction.
+function sqliteAuth(db, { players, codeKey, required = true, now = () => Date.now(), log = () => {} } = {}) {
+  if (!codeKey) throw new Error('the secrets store needs the code key');
   const q = {
     hashesOf: db.prepare('SELECT secret_hash FROM player_secrets WHERE player_id = ?'),
     insertSecret: db.prepare('INSERT INTO player_secrets (secret_hash, player_id, created_at) VALUES (?, ?, ?)'),
@@ -37,6 +39,7 @@ function sqliteAuth(db, { players, required = true, now = () => Date.now(), log 
     ),
     spendTry: db.prepare('UPDATE login_codes SET tries_left = tries_left - 1 WHERE id = ?'),
     burnCode: db.prepare('UPDATE login_codes SET tries_left = 0 WHERE id = ?'),
+    ownerOf: db.prepare('SELECT player_id FROM player_secrets WHERE secret_hash = ?'),
   };
 
   function verifyDigest(playerId, digest) {
@@ -69,7 +72,7 @@ function sqliteAuth(db, { players, required = true, now = () => Date.now(), log 
       return;
     }
     const code = newCode();
-    q.insertCode.run(playerId, sha256(code).toString('hex'), t, t + CODE_LIFETIME_MS, CODE_TRIES);
+    q.insertCode.run(playerId, codeDigest(codeKey, code), t, t + CODE_LIFETIME_MS, CODE_TRIES);
     // Development delivery: the log stands in for the text message.
     log(`one-time code for player ${playerId} (${where}): ${code}`);
   }
@@ -78,7 +81,7 @@ function sqliteAuth(db, { players, required = true, now = () => Date.now(), log 
   function useCode(playerId, code) {
     const live = q.liveCode.get(playerId, now());
     if (!live) return false;
-    if (!codeMatches(code, live)) {
+    if (!codeMatches(codeKey, code, live)) {
       q.spendTry.run(live.id);
       return false;
     }
@@ -105,7 +108,13 @@ function sqliteAuth(db, { players, required = true, now = () => Date.now(), log 
     return { created, player, secret: required && (created || signIn) ? issueIn(player.user_id, created) : undefined };
   });
 
-  return { required, allows, allowsDigest, issue, register };
+  // The player whose secret has this SHA-256, or null.
+  const playerOfDigest = (digest) => {
+    const row = isDigest(digest) ? q.ownerOf.get(digest.toString('hex')) : null;
+    return row ? String(row.player_id) : null;
+  };
+
+  return { required, allows, allowsDigest, playerOfDigest, issue, register };
 }
 
 module.exports = { sqliteAuth };

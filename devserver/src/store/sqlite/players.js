@@ -16,7 +16,7 @@ function sqlitePlayers(db) {
   );
   const upsertToken = db.prepare(
     `INSERT INTO device_tokens (fcm_token, player_id) VALUES (?, ?)
-       ON CONFLICT (fcm_token) DO UPDATE SET player_id = excluded.player_id, updated_at = ${SQLITE_NOW}`,
+       ON CONFLICT (fcm_token) DO UPDATE SET updated_at = ${SQLITE_NOW} WHERE player_id = excluded.player_id`,
   );
   const tokensOf = db.prepare('SELECT fcm_token FROM device_tokens WHERE player_id = ? ORDER BY updated_at, fcm_token');
 
@@ -48,9 +48,8 @@ function sqlitePlayers(db) {
     findById,
     // The menu names the player by mobile number or e-mail, the game by backend id.
     findForToken: (userId) => findByMobile(userId) || findById(userId),
-    saveToken: (playerId, token) => {
-      upsertToken.run(token, Number(playerId));
-    },
+    // False when the token is bound to another player: it stays with that player.
+    saveToken: (playerId, token) => upsertToken.run(token, Number(playerId)).changes === 1,
     tokensOf: (playerId) => tokensOf.all(Number(playerId)).map((r) => r.fcm_token),
   };
 }
