@@ -265,7 +265,15 @@ async function play(args, root, work) {
   }
   console.log(summary.lines.join('\n'));
 
-  const checked = spawnSync(args.python, [join(root, 'tests', 'e2e', 'e2e.py'), '--check-only', '--work', work, '--devserver', join(root, 'devserver'), '--language', 'en'], { encoding: 'utf8' });
+  // The browser has no push service; a transfer that the cut broke (up to 10 s after it) is
+  // excused.
+  const e2e = [join(root, 'tests', 'e2e', 'e2e.py'), '--check-only', '--work', work, '--devserver', join(root, 'devserver'), '--language', 'en', '--no-push'];
+  if (cut) {
+    const first = log.lines.findIndex((l) => l.at >= cut.from) + 1;
+    const last = log.lines.filter((l) => l.at <= cut.to + 10000).length;
+    if (first > 0 && last >= first) e2e.push('--cut', `${first}:${last}`);
+  }
+  const checked = spawnSync(args.python, e2e, { encoding: 'utf8' });
   process.stdout.write(checked.stdout || '');
   process.stderr.write(checked.stderr || '');
   expect(checked.status === 0, 'the transcript does not agree with the server (e2e.py, above)');

@@ -6,17 +6,16 @@ import { copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 // The key screens, in the contact sheet's order, each known by the transcript line that
-// shows it is up ('after': shot a moment later) or about to go ('before': the last shot
-// taken before the line).
+// shows it is up ('after': shot `ms` later, once drawn) or about to go ('before': the last
+// shot taken before the line).
 const KEY_SCREENS = [
   { key: 'menu', line: /^Autoplay: press EnterHereButton/, shot: 'before' },
   { key: 'sponsor', line: /^Autoplay: press CloseButton/, shot: 'before' },
-  { key: 'question', line: /^#### QUESTION RECIEVED :/, shot: 'after' },
-  { key: 'answer', line: /^Autoplay: answer on screen: /, shot: 'after' },
-  { key: 'claim-board', line: /^Autoplay: press ClaimButton/, shot: 'after' },
-  { key: 'winners', line: /^Autoplay: winners on screen: /, shot: 'after' },
+  { key: 'question', line: /^#### QUESTION RECIEVED :/, shot: 'after', ms: 150 },
+  { key: 'answer', line: /^#### ANSWER RECIEVED :/, shot: 'after', ms: 150 },
+  { key: 'claim-board', line: /^Autoplay: press ClaimButton/, shot: 'after', ms: 600 },
+  { key: 'winners', line: /^Autoplay: winners on screen: /, shot: 'after', ms: 600 },
 ];
-const AFTER_MS = 600;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -45,7 +44,7 @@ export function shootScreens(page, log, from, dir) {
           copyFileSync(last.file, file);
           shots.push({ file, key: screen.key });
         } else {
-          await sleep(AFTER_MS);
+          await sleep(screen.ms);
           await shoot(screen.key);
         }
       }

@@ -52,6 +52,8 @@ FIXED_LINES = [
     "#### GET USER DETAILS RESPONSE : ",
     "Autoplay: done after games: 1",
 ]
+# Lines of the push service's token, which a browser does not have.
+PUSH_LINES = ("Firebase Messaging Initialized", "#### DEVICE TOKEN REQUEST: ", "#### DEVICE TOKEN Response: ")
 # Lines that mean the two sides did not understand each other.
 FAILURE_LINES = [
     "#### Event ignored",
@@ -72,6 +74,11 @@ def parse_args():
                    help="run no game: check the run already in --work (transcript.log, server.log, "
                    "server-data/, client-data/prefs.json, screenshots/, client.out), as the "
                    "browser test leaves it")
+    p.add_argument("--no-push", action="store_true",
+                   help="the client had no push service (a browser): no token lines are expected")
+    p.add_argument("--cut", metavar="FROM:TO",
+                   help="lines FROM to TO of the transcript (from 1) were written while the network "
+                   "was cut: a transfer that failed there is not a fault")
     p.add_argument("--language", default="en", choices=["en", "gu", "hi"],
                    help="language of the one quiz the server plays (default: en)")
     p.add_argument("--scale", default=os.environ.get("HOUSIE_E2E_TIME_SCALE", "0.1"),
@@ -81,6 +88,8 @@ def parse_args():
     p.add_argument("--font", help="with --language gu/hi: the room's font; the run fails when it "
                    "is missing or the answer on screen is drawn in the Latin fallback")
     args = p.parse_args()
+    if args.cut and not re.fullmatch(r"\d+:\d+", args.cut):
+        p.error("--cut takes FROM:TO, two line numbers")
     if args.check_only != (args.housie is None):
         p.error("give either --housie or --check-only (with --work)")
     if args.check_only and not args.work:
@@ -211,14 +220,24 @@ def check(args, work, client_rc, client_out):
         server_log = f.read()
     expect(client_rc == 0, f"the client exited with {client_rc}")
     for label in FIXED_LINES:
+        if args.no_push and label in PUSH_LINES:
+            continue
         expect(any(line.startswith(label) for line in lines), f'no line "{label}..."')
+    # A transfer cut off with the network is reported, and the client carries on: not a fault.
+    uncut = lines
+    if args.cut:
+        first, last = (int(n) for n in args.cut.split(":"))
+        uncut = lines[:first - 1] + lines[last:]
+        cut_off = [line for line in lines[first - 1:last] if line.startswith("#### Could not read the answer of")]
+        if cut_off:
+            print(f"while the network was cut: {len(cut_off)} transfer(s) failed, first: {cut_off[0]}")
     for label in FAILURE_LINES:
-        bad = [line for line in lines if line.startswith(label)]
+        bad = [line for line in uncut if line.startswith(label)]
         expect(not bad, f'{len(bad)} line(s) "{label}...", first: {bad[:1]}')
     for label in ("#### GET ROOM DETAILS : ", "#### REQUESTED CLAIM RESPONSE: ",
                   "#### GET CLAIMED USER DATA : ", "#### Response GET WINNER LIST : ",
                   "#### PROFILE Response: ", "#### GET USER DETAILS RESPONSE : "):
-        expect(None not in replies(lines, label), f'an unreadable reply after "{label}"')
+        expect(None not in replies(uncut, label), f'an unreadable reply after "{label}"')
 
     rooms = [r for r in replies(lines, "#### GET ROOM DETAILS : ") if r and r.get("error") == "false"]
     if not expect(len(rooms) == 1, f"{len(rooms)} rooms opened, not 1"):
