@@ -54,6 +54,8 @@ FIXED_LINES = [
 ]
 # Lines of the push service's token, which a browser does not have.
 PUSH_LINES = ("Firebase Messaging Initialized", "#### DEVICE TOKEN REQUEST: ", "#### DEVICE TOKEN Response: ")
+# Lines of a claim, which a game that the network cut cost its patterns may not have.
+CLAIM_LINES = ("#### REQUESTED CLAIM RESPONSE: ", "#### CLAIM DATA SENT : ")
 # Lines that mean the two sides did not understand each other.
 FAILURE_LINES = [
     "#### Event ignored",
@@ -219,9 +221,12 @@ def check(args, work, client_rc, client_out):
     with open(os.path.join(work, "server.log"), encoding="utf-8", errors="replace") as f:
         server_log = f.read()
     expect(client_rc == 0, f"the client exited with {client_rc}")
+    claimed = any(line.startswith("#### REQUESTED CLAIM RESPONSE: ") for line in lines)
     for label in FIXED_LINES:
         if args.no_push and label in PUSH_LINES:
             continue
+        if args.cut and not claimed and label in CLAIM_LINES:
+            continue  # see the claims below
         expect(any(line.startswith(label) for line in lines), f'no line "{label}..."')
     # A transfer cut off with the network is reported, and the client carries on: not a fault.
     uncut = lines
@@ -250,9 +255,14 @@ def check(args, work, client_rc, client_out):
     expect(marks > 0, "no cell was ever marked: thrown answers never matched the ticket")
 
     granted = [r for r in replies(lines, "#### REQUESTED CLAIM RESPONSE: ") if r and r.get("error") == "false"]
-    expect(granted, "no claim was granted")
-    expect(any(line.startswith("#### CLAIM DATA SENT : ") for line in lines)
-           and "claim notice from" in server_log, "the claim notice is not in both logs")
+    # Answers thrown while the network was cut come back in a burst, each cell enabled only
+    # until the next question: the marks they cost may leave no pattern to claim.
+    if granted or not args.cut:
+        expect(granted, "no claim was granted")
+        expect(any(line.startswith("#### CLAIM DATA SENT : ") for line in lines)
+               and "claim notice from" in server_log, "the claim notice is not in both logs")
+    else:
+        print("no claim was granted: the marks the network cut cost left no pattern")
 
     db = sqlite3.connect(os.path.join(work, "server-data", "housie.sqlite"))
     players = db.execute("SELECT id, user_name, user_points FROM players").fetchall()
@@ -296,7 +306,7 @@ def check(args, work, client_rc, client_out):
            f"stored profile {stored} against {server_points} points on the server")
 
     winners = [line for line in lines if line.startswith("Autoplay: winners on screen: ")]
-    expect(winners and all(name in winners[-1] for (_, _, name) in claims) and PLAYER in winners[-1],
+    expect(winners and all(name in winners[-1] for (_, _, name) in claims) and (PLAYER in winners[-1] or not claims),
            f"the winners on screen {winners[-1:]} do not name {PLAYER} for {[c[2] for c in claims]}")
     for key in ("menu", "sponsor", "question", "answer", "claim-board", "winners"):
         expect(any(n.endswith(f"-{key}.png") for n in os.listdir(os.path.join(work, "screenshots"))),
