@@ -137,7 +137,7 @@ void MainGameManager::GameOverStep() {
     ThrowSound->SetVolume(0);
     mutedByGameOver_ = true;
     if (std::find(wonRules_.begin(), wonRules_.end(), true) != wonRules_.end()) {
-        PlayFeedback(WinClip);
+        PlayFeedback(Feedback::Win);
     }
     scope_.Start(GetWinnerListGameOverCo());
     if (platform::ClipPtr closing = MantraClip(1)) {

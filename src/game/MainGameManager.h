@@ -198,7 +198,8 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     engine::Color OwnWinBoxColor;
     engine::Widget* GameOverPointsText = nullptr;
     // The game's own sounds: a mark, a refused and a granted claim, and a prize won in this
-    // game (at game over), played on a source of their own.
+    // game (at game over), played on a source of their own. Each comes with a vibration, which
+    // the sound switch silences too.
     std::unique_ptr<platform::IAudioSource> FeedbackSound;
     platform::ClipPtr MarkClip;
     platform::ClipPtr ClaimRefusedClip;
@@ -280,7 +281,9 @@ class MainGameManager final : public engine::SceneObject, private backend::Excha
     void GameStatusStep();
     // Every source's volume from the sound switch (and the game over's muting).
     void ApplySoundSetting();
-    void PlayFeedback(const platform::ClipPtr& clip);
+    // What the player just did or won, told by a sound and, where the device can, a buzz.
+    enum class Feedback { Mark, ClaimRefused, ClaimGranted, Win };
+    void PlayFeedback(Feedback kind);
 
     // The banner and the online count's colour from the live channel's state.
     void ConnectionStep();

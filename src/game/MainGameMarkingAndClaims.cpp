@@ -73,7 +73,7 @@ void MainGameManager::OnClickCorrectAnswer(int ClickedButton) {
     DisableAllTickets();
     AnswerTicketArray[ClickedButton]->image->color = PickedAnswerColor;
     ++AnswerCounter;
-    PlayFeedback(MarkClip);
+    PlayFeedback(Feedback::Mark);
     if (!IsClaimedOnce) {
         if (AnswerCounter == kFirstFivePresses) {
             RecordRule(1);
@@ -119,7 +119,7 @@ void MainGameManager::RequestClaimForSelectedRules(int ClaimRuleID) {
     const ClaimValidationInfo& info = ClaimValidationInfoInstance[ClaimRuleID - 1];
     if (!info.CanClaim) {
         ShowClaimMessage("Invalid Claim.", ErrorColor);
-        PlayFeedback(ClaimRefusedClip);
+        PlayFeedback(Feedback::ClaimRefused);
         return;
     }
     ShowLoading();
@@ -142,11 +142,11 @@ engine::Task<> MainGameManager::RequestClaimForSelectedRulesCo(std::string Bodyj
             SetLoadingText("Failed");
             HideLoadingLater(0);
             ShowClaimMessage(claimResponseInstance.msg, ErrorColor);
-            PlayFeedback(ClaimRefusedClip);
+            PlayFeedback(Feedback::ClaimRefused);
             break;
         case backend::Outcome::Granted:
             ShowClaimMessage(claimResponseInstance.msg, SuccessColor);
-            PlayFeedback(ClaimGrantedClip);
+            PlayFeedback(Feedback::ClaimGranted);
             SetLoadingText("Success");
             HideLoadingLater(0);
             IsClaimedOnce = true;

@@ -1,9 +1,23 @@
-// The game's feedback sounds and the player's sound switch.
+// The game's feedback sounds and vibrations, and the player's sound switch.
+
+#include <array>
+#include <span>
 
 #include "game/MainGameManager.h"
 #include "shell/SoundSetting.h"
 
 namespace housie::game {
+
+namespace {
+
+// Vibration patterns (ms on, off, on, ...). A mark is a tap; a refusal buzzes twice so that it
+// is told from a grant without looking; a prize won is the longest.
+constexpr std::array<int, 1> kMarkBuzz{30};
+constexpr std::array<int, 3> kRefusedBuzz{40, 70, 40};
+constexpr std::array<int, 1> kGrantedBuzz{120};
+constexpr std::array<int, 5> kWinBuzz{100, 60, 100, 60, 200};
+
+}  // namespace
 
 void MainGameManager::OnClickSoundToggle() {
     muted_ = !muted_;
@@ -31,9 +45,31 @@ void MainGameManager::ApplySoundSetting() {
     }
 }
 
-void MainGameManager::PlayFeedback(const platform::ClipPtr& clip) {
-    if (FeedbackSound && clip) {
-        FeedbackSound->PlayOneShot(clip);
+void MainGameManager::PlayFeedback(Feedback kind) {
+    const platform::ClipPtr* clip = &MarkClip;
+    std::span<const int> buzz = kMarkBuzz;
+    switch (kind) {
+        case Feedback::Mark:
+            break;
+        case Feedback::ClaimRefused:
+            clip = &ClaimRefusedClip;
+            buzz = kRefusedBuzz;
+            break;
+        case Feedback::ClaimGranted:
+            clip = &ClaimGrantedClip;
+            buzz = kGrantedBuzz;
+            break;
+        case Feedback::Win:
+            clip = &WinClip;
+            buzz = kWinBuzz;
+            break;
+    }
+    if (FeedbackSound && *clip) {
+        FeedbackSound->PlayOneShot(*clip);
+    }
+    // The sound switch is the player's "keep quiet": a phone buzzing on a table is heard too.
+    if (!muted_) {
+        services_.device.Vibrate(buzz);
     }
 }
 

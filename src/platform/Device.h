@@ -1,6 +1,7 @@
 #pragma once
 // Device services. Main thread only; owned by the platform, valid for the whole run.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ class IDevice {
     virtual void SetScreenSleep(ScreenSleep mode) = 0;
     // Opens an address with the system's browser or app; never through a shell.
     virtual void OpenUrl(std::string_view url) = 0;
+    // Buzzes for `pattern` (ms on, off, on, ...) where the device can; otherwise does nothing.
+    virtual void Vibrate(std::span<const int> pattern) = 0;
 };
 
 }  // namespace housie::platform

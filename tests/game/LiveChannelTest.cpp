@@ -57,8 +57,7 @@ TEST_F(GameTest, TheJoinCarriesTheTicketOnlyToAServerThatAsksForIt) {
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join}));
     EXPECT_TRUE(p.log.Has("data : " + join));
     // A join again after a new session commits the same ticket, which the server keeps.
-    std::thread io([socket = p.sockets.Last()] { socket->FireReconnect(); });
-    io.join();
+    housie::testing::OnSocketThread([socket = p.sockets.Last()] { socket->FireReconnect(); });
     p.Frame();
     EXPECT_EQ(Emitted("joinuser"), (std::vector<std::string>{join, join}));
 }

@@ -26,6 +26,7 @@ std::vector<float> PlaysOf(const fake::FakePlatform& p, const std::string& clip)
 }
 
 using Volumes = std::vector<float>;
+using Pattern = std::vector<int>;
 
 TEST_F(ClaimBoardTest, MarksClaimsAndAPrizeWonEachHaveTheirSound) {
     p.http.AnswerInTurn(ClaimUrl(), {R"({"error":"true","msg":"Too late"})",
@@ -37,6 +38,9 @@ TEST_F(ClaimBoardTest, MarksClaimsAndAPrizeWonEachHaveTheirSound) {
     MainGameManager& g = Game();
     Mark(8);
     EXPECT_EQ(PlaysOf(p, "mark_sound"), Volumes{1.0F});
+    ASSERT_EQ(p.device.Vibrations().size(), 1U);  // a mark buzzes briefly
+    const Pattern mark = p.device.Vibrations().back();
+    EXPECT_FALSE(mark.empty());
     // A press on a cell that is not the thrown answer shakes it, marks nothing and makes no
     // sound: the cell stays off.
     p.Press(Cell(9));
@@ -48,22 +52,32 @@ TEST_F(ClaimBoardTest, MarksClaimsAndAPrizeWonEachHaveTheirSound) {
                   *Cell(9).button, *Cell(9).button->refusedAt + engine::kRefusalShake / 12)),
               0.0F);
 
+    EXPECT_EQ(p.device.Vibrations().size(), 1U);  // nor a buzz
+
     g.RequestClaimForSelectedRules(3);  // not complete yet: refused on the spot
     EXPECT_EQ(PlaysOf(p, "claim_refused").size(), 1U);
+    ASSERT_EQ(p.device.Vibrations().size(), 2U);
+    const Pattern refused = p.device.Vibrations().back();
+    EXPECT_NE(refused, mark);  // a refusal is felt apart from a mark
     Mark(9);
     Mark(11);
     g.RequestClaimForSelectedRules(3);
     p.Frame();
     EXPECT_EQ(PlaysOf(p, "claim_refused").size(), 2U);  // the server's refusal
     EXPECT_TRUE(PlaysOf(p, "claim_granted").empty());
+    ASSERT_EQ(p.device.Vibrations().size(), 5U);
+    EXPECT_EQ(p.device.Vibrations().back(), refused);
     g.RequestClaimForSelectedRules(3);
     p.Frame();
     EXPECT_EQ(PlaysOf(p, "claim_granted").size(), 1U);
+    ASSERT_EQ(p.device.Vibrations().size(), 6U);
+    EXPECT_NE(p.device.Vibrations().back(), refused);  // a grant is not felt as a refusal
 
     EXPECT_TRUE(PlaysOf(p, "win_sound").empty());
     Deliver("showgameverscreen", "{}");
     p.Frame();
     EXPECT_EQ(PlaysOf(p, "win_sound").size(), 1U);
+    EXPECT_EQ(p.device.Vibrations().size(), 7U);
 }
 
 TEST_F(GameTest, NoWinSoundWithoutAPrize) {
@@ -84,6 +98,7 @@ TEST_F(GameTest, TheSoundSwitchSilencesTheGameAndIsKeptForTheNextVisit) {
     EXPECT_EQ(g.SoundToggleButton->image->picture, "sound_off");
     Mark(8);
     EXPECT_EQ(PlaysOf(p, "mark_sound"), Volumes{0.0F});
+    EXPECT_TRUE(p.device.Vibrations().empty());  // the switch stills the buzz as well
     ASSERT_FALSE(PlaysOf(p, "throw_sound").empty());
     EXPECT_EQ(PlaysOf(p, "throw_sound").back(), 0.0F);
 
@@ -101,6 +116,7 @@ TEST_F(GameTest, TheSoundSwitchSilencesTheGameAndIsKeptForTheNextVisit) {
     EXPECT_EQ(p.prefs.Saved().at(std::string(shell::kSoundMutedKey)), "0");
     Mark(8);
     EXPECT_EQ(PlaysOf(p, "mark_sound").back(), 1.0F);
+    EXPECT_EQ(p.device.Vibrations().size(), 1U);
     Deliver("showgameverscreen", "{}");
     p.Frame();
     p.Press(*again.SoundToggleButton);

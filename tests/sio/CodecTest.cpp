@@ -30,14 +30,14 @@ TEST(EnginePacketTest, SplitsTypeAndData) {
 TEST(OpenHandshakeTest, ReadsBothProtocolForms) {
     auto v4 = ParseOpenHandshake(
         R"({"sid":"abc","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
-    ASSERT_TRUE(v4) << v4.error();
+    ASSERT_TRUE(v4) << v4.error().message;
     EXPECT_EQ(v4->sid, "abc");
     EXPECT_EQ(v4->pingInterval.count(), 25000);
     EXPECT_EQ(v4->pingTimeout.count(), 20000);
     EXPECT_EQ(v4->maxPayload, 1000000u);
     auto v3 =
         ParseOpenHandshake(R"({"sid":"x","upgrades":[],"pingInterval":100,"pingTimeout":50})");
-    ASSERT_TRUE(v3) << v3.error();
+    ASSERT_TRUE(v3) << v3.error().message;
     EXPECT_FALSE(v3->maxPayload);
 }
 
@@ -58,8 +58,8 @@ TEST(OpenHandshakeTest, RejectsBadHandshakes) {
     };
     for (const char* text : cases) {
         auto open = ParseOpenHandshake(text);
-        EXPECT_FALSE(open) << text;
-        EXPECT_FALSE(open.error().empty()) << text;
+        ASSERT_FALSE(open) << text;
+        EXPECT_FALSE(open.error().message.empty()) << text;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(SocketPacketTest, DecodesHeaders) {
     };
     for (const auto& c : cases) {
         auto packet = DecodeSocketPacket(c.text);
-        ASSERT_TRUE(packet) << c.text << ": " << packet.error();
+        ASSERT_TRUE(packet) << c.text << ": " << packet.error().message;
         EXPECT_EQ(packet->type, c.type) << c.text;
         EXPECT_EQ(packet->nsp, c.nsp) << c.text;
         EXPECT_EQ(packet->ackId, c.ack) << c.text;
@@ -107,8 +107,8 @@ TEST(SocketPacketTest, RejectsBadHeaders) {
     for (const char* text :
          {"", "7", "a", "5[\"a\"]", "5x-[]", "51[]", "21234567890123456789[\"a\"]"}) {
         auto packet = DecodeSocketPacket(text);
-        EXPECT_FALSE(packet) << text;
-        EXPECT_FALSE(packet.error().empty()) << text;
+        ASSERT_FALSE(packet) << text;
+        EXPECT_FALSE(packet.error().message.empty()) << text;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(DecodeEventTest, KeepsTheFirstArgumentAsWritten) {
     };
     for (const auto& c : cases) {
         auto event = DecodeEvent(c.json);
-        ASSERT_TRUE(event) << c.json << ": " << event.error();
+        ASSERT_TRUE(event) << c.json << ": " << event.error().message;
         EXPECT_EQ(event->name, c.name) << c.json;
         ASSERT_EQ(event->argument.has_value(), c.argument.has_value()) << c.json;
         if (c.argument) {
@@ -171,8 +171,8 @@ TEST(DecodeEventTest, RejectsWhatIsNotANamedArray) {
     };
     for (const auto& json : cases) {
         auto event = DecodeEvent(json);
-        EXPECT_FALSE(event) << json.substr(0, 40);
-        EXPECT_FALSE(event.error().empty());
+        ASSERT_FALSE(event) << json.substr(0, 40);
+        EXPECT_FALSE(event.error().message.empty());
     }
 }
 
@@ -196,7 +196,7 @@ TEST(DecodeEventTest, LoneSurrogatesReadAsReplacementCharacters) {
     };
     for (const auto& c : cases) {
         auto event = DecodeEvent(c.json);
-        ASSERT_TRUE(event) << c.json << ": " << event.error();
+        ASSERT_TRUE(event) << c.json << ": " << event.error().message;
         EXPECT_EQ(event->name, c.name) << c.json;
         EXPECT_EQ(event->argument, c.argument) << c.json;
         EXPECT_TRUE(EncodeEvent("/", event->name, "x")) << c.json;  // valid UTF-8 now
@@ -268,7 +268,7 @@ TEST(EncodeTest, RoundTripsThroughTheDecoder) {
         auto socketPacket = DecodeSocketPacket(packet->data);
         ASSERT_TRUE(socketPacket);
         auto event = DecodeEvent(socketPacket->data);
-        ASSERT_TRUE(event) << event.error();
+        ASSERT_TRUE(event) << event.error().message;
         EXPECT_EQ(event->name, "e");
         ASSERT_TRUE(event->argument);
         rapidjson::Document doc;

@@ -34,7 +34,7 @@ TEST(ServerUrlTest, ReadsAddresses) {
     };
     for (const auto& c : cases) {
         auto address = ParseServerUrl(c.url);
-        ASSERT_TRUE(address) << c.url << ": " << address.error();
+        ASSERT_TRUE(address) << c.url << ": " << address.error().message;
         EXPECT_EQ(address->secure, c.secure) << c.url;
         EXPECT_EQ(address->host, c.host) << c.url;
         EXPECT_EQ(address->port, c.port) << c.url;
@@ -52,8 +52,8 @@ TEST(ServerUrlTest, RejectsWhatCannotBeReached) {
           "http://h:12ab", "http://user:pw@h", "http://[::1", "http://[zz]:1", "http://h/a b",
           "http://h/?q=\r\nX-Injected: 1", "http://h\r\n:80", "http://h_/x\x7f"}) {
         auto address = ParseServerUrl(url);
-        EXPECT_FALSE(address) << url;
-        EXPECT_FALSE(address.error().empty()) << url;
+        ASSERT_FALSE(address) << url;
+        EXPECT_FALSE(address.error().message.empty()) << url;
     }
 }
 

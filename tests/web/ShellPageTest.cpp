@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,19 @@ EM_JS(int, housie_test_opened, (char* out, int room), {
     stringToUTF8(text, out, room);
     return lengthBytesUTF8(text);
 });
+// 0: no Vibration API; 1: one that records the patterns; 2: one that throws.
+EM_JS(void, housie_test_stub_vibrate, (int kind), {
+    Module.vibrated = [];
+    var stub = kind === 1 ? function(p) { Module.vibrated.push(p.join(",")); return true; }
+             : kind === 2 ? function() { throw new TypeError("refused"); }
+             : undefined;
+    Object.defineProperty(navigator, "vibrate", {value: stub, configurable: true, writable: true});
+});
+EM_JS(int, housie_test_vibrated, (char* out, int room), {
+    var text = (Module.vibrated || []).join("|");
+    stringToUTF8(text, out, room);
+    return lengthBytesUTF8(text);
+});
 EM_JS(int, housie_test_wake_state, (), {
     var w = Module.housieWake;
     return !w ? -1 : w.lock ? 1 : 0;
@@ -287,6 +301,7 @@ class Keys final : public platform::IDevice {
     void Quit() override { quit = true; }
     void SetScreenSleep(platform::ScreenSleep) override {}
     void OpenUrl(std::string_view) override {}
+    void Vibrate(std::span<const int>) override {}
     bool back = false;
     bool quit = false;
 };
@@ -311,6 +326,30 @@ PAGE_CASE(Device, OpensLinksInANewTab) {
                 Expect(device.BackKeyReleased(), "the back key comes from the platform");
                 device.Quit();
                 Expect(keys.quit, "quitting goes to the platform's loop");
+            },
+            {}};
+}
+
+// The patterns reach navigator.vibrate as they are; a browser without it, or one that throws,
+// costs nothing and logs nothing.
+PAGE_CASE(Device, VibratesWhereTheBrowserCan) {
+    return {[] {
+                LinesLog log;
+                Keys keys;
+                WebDevice device(keys, log);
+                const int tap[] = {30};
+                const int twice[] = {40, 70, 40};
+                housie_test_stub_vibrate(1);
+                device.Vibrate(tap);
+                device.Vibrate(twice);
+                char out[256];
+                housie_test_vibrated(out, sizeof out);
+                ExpectEq(out, "30|40,70,40", "patterns handed on");
+                housie_test_stub_vibrate(2);
+                device.Vibrate(tap);
+                housie_test_stub_vibrate(0);
+                device.Vibrate(tap);
+                Expect(log.lines.empty(), "nothing logged");
             },
             {}};
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,17 +68,23 @@ class FakeDevice final : public platform::IDevice {
     void Quit() override { ++quits_; }
     void SetScreenSleep(platform::ScreenSleep mode) override { sleep_ = mode; }
     void OpenUrl(std::string_view url) override { opened_.emplace_back(url); }
+    void Vibrate(std::span<const int> pattern) override {
+        vibrations_.emplace_back(pattern.begin(), pattern.end());
+    }
 
     void SetBackKeyReleased(bool released) { back_ = released; }
     int Quits() const { return quits_; }
     platform::ScreenSleep Sleep() const { return sleep_; }
     const std::vector<std::string>& OpenedUrls() const { return opened_; }
+    // Every pattern asked for, in order.
+    const std::vector<std::vector<int>>& Vibrations() const { return vibrations_; }
 
   private:
     bool back_ = false;
     int quits_ = 0;
     platform::ScreenSleep sleep_ = platform::ScreenSleep::Allowed;
     std::vector<std::string> opened_;
+    std::vector<std::vector<int>> vibrations_;
 };
 
 // Preferences in memory; counts saves.

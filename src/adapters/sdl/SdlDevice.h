@@ -2,6 +2,7 @@
 // The desktop's device services: the back key (escape), quitting, the screen saver and
 // opening links with the system's handler. Main thread.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ class SdlDevice final : public platform::IDevice {
     // Opens http, https, market and mailto links (SDL_OpenURL starts the handler without a
     // shell); any other link is logged and left alone.
     void OpenUrl(std::string_view url) override;
+    // A desktop has nothing to buzz.
+    void Vibrate(std::span<const int> /*pattern*/) override {}
 
     // Set by the event pump for the frame about to run.
     void SetBackKeyReleased(bool released) { backReleased_ = released; }

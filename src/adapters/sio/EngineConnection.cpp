@@ -44,7 +44,7 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
     }
     auto packet = DecodeEnginePacket(frame);
     if (!packet) {
-        Drop(packet.error(), frame);
+        Drop(packet.error().message, frame);
         return;
     }
     if (state_ == State::AwaitOpen) {
@@ -97,7 +97,7 @@ void EngineConnection::OnText(Clock::time_point now, std::string_view frame) {
 void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
     auto open = ParseOpenHandshake(data);
     if (!open) {
-        End(LinkEnd::Lost, open.error());
+        End(LinkEnd::Lost, open.error().message);
         return;
     }
     open_ = std::move(*open);
@@ -123,7 +123,7 @@ void EngineConnection::OnOpen(Clock::time_point now, std::string_view data) {
     }
     auto payload = ConnectPayload(auth_, recovery_.pid, recovery_.offset);
     if (!payload) {
-        listener_.Note("connect payload left out: " + payload.error());
+        listener_.Note("connect payload left out: " + payload.error().message);
     }
     listener_.SendControl(EncodeConnect(nsp_, payload ? std::string_view(*payload) : ""));
 }
@@ -137,7 +137,7 @@ void EngineConnection::Renew(Clock::time_point now) {
 void EngineConnection::OnMessage(std::string_view data) {
     auto packet = DecodeSocketPacket(data);
     if (!packet) {
-        Drop(packet.error(), data);
+        Drop(packet.error().message, data);
         return;
     }
     if (packet->nsp != nsp_) {
@@ -204,7 +204,7 @@ void EngineConnection::OnNamespaceConnect(std::string_view data) {
         }
         auto ack = DecodeConnectAck(data);
         if (!ack) {
-            Drop(ack.error(), data);
+            Drop(ack.error().message, data);
         } else {
             recovered = !ack->pid.empty() && ack->pid == recovery_.pid;
             if (!recovered) {
@@ -237,7 +237,7 @@ bool IsReservedEventName(std::string_view name) {
 void EngineConnection::OnEvent(const SocketPacket& packet, std::string_view data) {
     auto event = DecodeEvent(packet.data);
     if (!event) {
-        Drop(event.error(), data);
+        Drop(event.error().message, data);
         return;
     }
     std::optional<std::string_view> argument = event->argument;

@@ -22,48 +22,48 @@ std::optional<std::int64_t> PositiveInteger(const rapidjson::Value& object, cons
 
 }  // namespace
 
-Parsed<EnginePacket> DecodeEnginePacket(std::string_view frame) {
+platform::Result<EnginePacket> DecodeEnginePacket(std::string_view frame) {
     if (frame.empty()) {
-        return Parsed<EnginePacket>::Fail("empty frame");
+        return platform::Error{"empty frame"};
     }
     char type = frame.front();
     if (type < '0' || type > '6') {
-        return Parsed<EnginePacket>::Fail("unknown packet type");
+        return platform::Error{"unknown packet type"};
     }
-    return Parsed<EnginePacket>::Ok({static_cast<EnginePacketType>(type), frame.substr(1)});
+    return EnginePacket{static_cast<EnginePacketType>(type), frame.substr(1)};
 }
 
-Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json) {
+platform::Result<OpenHandshake> ParseOpenHandshake(std::string_view json) {
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(json.data(),
                                                                                       json.size());
     if (doc.HasParseError()) {
-        return Parsed<OpenHandshake>::Fail(std::string("open packet is not JSON: ") +
-                                           rapidjson::GetParseError_En(doc.GetParseError()));
+        return platform::Error{std::string("open packet is not JSON: ") +
+                               rapidjson::GetParseError_En(doc.GetParseError())};
     }
     if (!doc.IsObject()) {
-        return Parsed<OpenHandshake>::Fail("open packet is not a JSON object");
+        return platform::Error{"open packet is not a JSON object"};
     }
     OpenHandshake open;
     if (!doc.HasMember("sid") || !doc["sid"].IsString() || doc["sid"].GetStringLength() == 0) {
-        return Parsed<OpenHandshake>::Fail("open packet without sid");
+        return platform::Error{"open packet without sid"};
     }
     open.sid.assign(doc["sid"].GetString(), doc["sid"].GetStringLength());
     auto interval = PositiveInteger(doc, "pingInterval", kMaxIntervalMs);
     auto timeout = PositiveInteger(doc, "pingTimeout", kMaxIntervalMs);
     if (!interval || !timeout) {
-        return Parsed<OpenHandshake>::Fail("open packet without valid pingInterval/pingTimeout");
+        return platform::Error{"open packet without valid pingInterval/pingTimeout"};
     }
     open.pingInterval = std::chrono::milliseconds(*interval);
     open.pingTimeout = std::chrono::milliseconds(*timeout);
     if (doc.HasMember("maxPayload")) {
         auto max = PositiveInteger(doc, "maxPayload", INT64_MAX);
         if (!max) {
-            return Parsed<OpenHandshake>::Fail("open packet with invalid maxPayload");
+            return platform::Error{"open packet with invalid maxPayload"};
         }
         open.maxPayload = static_cast<std::size_t>(*max);
     }
-    return Parsed<OpenHandshake>::Ok(std::move(open));
+    return open;
 }
 
 }  // namespace housie::sio

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/sio/Parsed.h"
+#include "platform/Result.h"
 
 namespace housie::sio {
 
@@ -28,7 +28,7 @@ struct EnginePacket {
 };
 
 // Splits a text frame into type and data; fails on an empty frame or an unknown type.
-Parsed<EnginePacket> DecodeEnginePacket(std::string_view frame);
+platform::Result<EnginePacket> DecodeEnginePacket(std::string_view frame);
 
 struct OpenHandshake {
     std::string sid;
@@ -38,6 +38,6 @@ struct OpenHandshake {
 };
 
 // Reads the JSON data of an open packet. Intervals must be positive and at most a day.
-Parsed<OpenHandshake> ParseOpenHandshake(std::string_view json);
+platform::Result<OpenHandshake> ParseOpenHandshake(std::string_view json);
 
 }  // namespace housie::sio

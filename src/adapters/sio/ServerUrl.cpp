@@ -25,18 +25,17 @@ bool IsHostChar(unsigned char c) {
 
 }  // namespace
 
-Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
-    using Result = Parsed<ServerAddress>;
+platform::Result<ServerAddress> ParseServerUrl(std::string_view url) {
     std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) {
-        return Result::Fail("URL without scheme");
+        return platform::Error{"URL without scheme"};
     }
     ServerAddress address;
     std::string scheme = Lower(url.substr(0, schemeEnd));
     if (scheme == "https" || scheme == "wss") {
         address.secure = true;
     } else if (scheme != "http" && scheme != "ws") {
-        return Result::Fail("unsupported URL scheme '" + scheme + "'");
+        return platform::Error{"unsupported URL scheme '" + scheme + "'"};
     }
     std::string_view rest = url.substr(schemeEnd + 3);
     rest = rest.substr(0, rest.find('#'));
@@ -45,20 +44,20 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
     std::string_view tail =
         authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
     if (authority.find('@') != std::string_view::npos) {
-        return Result::Fail("URL with user information is not supported");
+        return platform::Error{"URL with user information is not supported"};
     }
 
     std::string_view port;
     if (!authority.empty() && authority.front() == '[') {
         std::size_t close = authority.find(']');
         if (close == std::string_view::npos) {
-            return Result::Fail("unterminated IPv6 address");
+            return platform::Error{"unterminated IPv6 address"};
         }
         address.host = std::string(authority.substr(1, close - 1));
         std::string_view after = authority.substr(close + 1);
         if (!after.empty()) {
             if (after.front() != ':') {
-                return Result::Fail("text after IPv6 address");
+                return platform::Error{"text after IPv6 address"};
             }
             port = after.substr(1);
         }
@@ -67,7 +66,7 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
                          return std::isxdigit(c) || c == ':' || c == '.';
                      });
         if (!valid) {
-            return Result::Fail("invalid IPv6 address");
+            return platform::Error{"invalid IPv6 address"};
         }
     } else {
         std::size_t colon = authority.rfind(':');
@@ -77,7 +76,7 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
         }
         if (address.host.empty() ||
             !std::all_of(address.host.begin(), address.host.end(), IsHostChar)) {
-            return Result::Fail("invalid host name");
+            return platform::Error{"invalid host name"};
         }
     }
     if (port.empty()) {
@@ -87,7 +86,7 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
                                                       [](char c) { return c >= '0' && c <= '9'; });
         int value = digits ? std::stoi(std::string(port)) : 0;
         if (value < 1 || value > 65535) {
-            return Result::Fail("invalid port");
+            return platform::Error{"invalid port"};
         }
         address.port = std::to_string(value);
     }
@@ -104,10 +103,10 @@ Parsed<ServerAddress> ParseServerUrl(std::string_view url) {
         address.query = std::string(tail.substr(queryStart + 1));
     }
     if (!IsSafeTargetText(path) || !IsSafeTargetText(address.query)) {
-        return Result::Fail("URL path or query with spaces or control characters");
+        return platform::Error{"URL path or query with spaces or control characters"};
     }
     address.nsp = path.empty() ? "/" : std::string(path);
-    return Result::Ok(std::move(address));
+    return address;
 }
 
 std::string HandshakeTarget(const ServerAddress& address, platform::EngineIoVersion version) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/sio/Parsed.h"
+#include "platform/Result.h"
 #include "platform/SocketIo.h"
 
 namespace housie::sio {
@@ -19,7 +19,7 @@ struct ServerAddress {
     std::string query;  // the URL's own query, without '?'
 };
 
-Parsed<ServerAddress> ParseServerUrl(std::string_view url);
+platform::Result<ServerAddress> ParseServerUrl(std::string_view url);
 
 // The request target of the WebSocket handshake, e.g.
 // "/socket.io/?EIO=4&transport=websocket".

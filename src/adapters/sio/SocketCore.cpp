@@ -31,7 +31,7 @@ SocketCore::SocketCore(platform::ILog& log, std::string url, const platform::Soc
       random_(std::random_device{}()) {
     auto parsed = ParseServerUrl(url_);
     if (!parsed) {
-        Log("cannot connect to '" + url_ + "': " + parsed.error());
+        Log("cannot connect to '" + url_ + "': " + parsed.error().message);
         state_ = platform::ConnectionState::Closed;
         return;
     }
@@ -82,7 +82,7 @@ void SocketCore::Emit(std::string_view event, std::string_view text) {
     }
     auto frame = EncodeEvent(address_->nsp, event, text);
     if (!frame) {
-        Log("dropped the event '" + std::string(event) + "': " + frame.error());
+        Log("dropped the event '" + std::string(event) + "': " + frame.error().message);
         return;
     }
     {

@@ -161,12 +161,12 @@ bool WriteJsonString(
 
 }  // namespace
 
-Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
+platform::Result<SocketPacket> DecodeSocketPacket(std::string_view text) {
     if (text.empty()) {
-        return Parsed<SocketPacket>::Fail("empty Socket.IO packet");
+        return platform::Error{"empty Socket.IO packet"};
     }
     if (text[0] < '0' || text[0] > '6') {
-        return Parsed<SocketPacket>::Fail("unknown Socket.IO packet type");
+        return platform::Error{"unknown Socket.IO packet type"};
     }
     SocketPacket packet;
     packet.type = static_cast<SocketPacketType>(text[0]);
@@ -175,7 +175,7 @@ Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
         packet.type == SocketPacketType::BinaryAck) {
         auto count = ReadNumber(text, pos);
         if (!count || pos >= text.size() || text[pos] != '-') {
-            return Parsed<SocketPacket>::Fail("binary packet without attachment count");
+            return platform::Error{"binary packet without attachment count"};
         }
         packet.attachments = static_cast<std::size_t>(*count);
         ++pos;
@@ -189,11 +189,11 @@ Parsed<SocketPacket> DecodeSocketPacket(std::string_view text) {
     if (pos < text.size() && IsDigit(text[pos])) {
         packet.ackId = ReadNumber(text, pos);
         if (!packet.ackId) {
-            return Parsed<SocketPacket>::Fail("ack id out of range");
+            return platform::Error{"ack id out of range"};
         }
     }
     packet.data = text.substr(pos);
-    return Parsed<SocketPacket>::Ok(packet);
+    return packet;
 }
 
 // A copy of `json` in which every number outside a string is a "0" padded with spaces to
@@ -226,7 +226,7 @@ std::string NeutraliseNumbers(std::string_view json) {
     return out;
 }
 
-Parsed<EventMessage> DecodeEvent(std::string_view input) {
+platform::Result<EventMessage> DecodeEvent(std::string_view input) {
     auto repaired = RepairLoneSurrogates(input);
     std::unique_ptr<const std::string> storage;
     if (repaired) {
@@ -251,20 +251,20 @@ Parsed<EventMessage> DecodeEvent(std::string_view input) {
     }
     if (!result) {
         if (!scanner->isArray) {
-            return Parsed<EventMessage>::Fail("event data is not a JSON array");
+            return platform::Error{"event data is not a JSON array"};
         }
-        return Parsed<EventMessage>::Fail(std::string("event data is not valid JSON: ") +
-                                          rapidjson::GetParseError_En(result.Code()));
+        return platform::Error{std::string("event data is not valid JSON: ") +
+                               rapidjson::GetParseError_En(result.Code())};
     }
     std::size_t end = stream.Tell();
     while (end < json.size() && IsJsonSpace(json[end])) {
         ++end;
     }
     if (end != json.size()) {
-        return Parsed<EventMessage>::Fail("event data has text after the array");
+        return platform::Error{"event data has text after the array"};
     }
     if (!scanner->haveName) {
-        return Parsed<EventMessage>::Fail("event without a name");
+        return platform::Error{"event without a name"};
     }
     EventMessage event;
     event.name = std::move(scanner->name);
@@ -280,7 +280,7 @@ Parsed<EventMessage> DecodeEvent(std::string_view input) {
         }
         event.argument = json.substr(start, *scanner->argumentEnd - start);
     }
-    return Parsed<EventMessage>::Ok(std::move(event));
+    return event;
 }
 
 std::optional<std::string> RepairLoneSurrogates(std::string_view json) {
@@ -312,16 +312,16 @@ std::optional<std::string> RepairLoneSurrogates(std::string_view json) {
     return out;
 }
 
-Parsed<ConnectAck> DecodeConnectAck(std::string_view json) {
+platform::Result<ConnectAck> DecodeConnectAck(std::string_view json) {
     ConnectAck ack;
     if (json.empty()) {
-        return Parsed<ConnectAck>::Ok(std::move(ack));
+        return ack;
     }
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(json.data(),
                                                                                       json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
-        return Parsed<ConnectAck>::Fail("namespace acknowledgement is not a JSON object");
+        return platform::Error{"namespace acknowledgement is not a JSON object"};
     }
     auto text = [&doc](const char* key) {
         if (!doc.HasMember(key) || !doc[key].IsString()) {
@@ -331,16 +331,16 @@ Parsed<ConnectAck> DecodeConnectAck(std::string_view json) {
     };
     ack.sid = text("sid");
     ack.pid = text("pid");
-    return Parsed<ConnectAck>::Ok(std::move(ack));
+    return ack;
 }
 
-Parsed<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
-                                   std::string_view offset) {
+platform::Result<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
+                                             std::string_view offset) {
     rapidjson::Document doc(rapidjson::kObjectType);
     if (!extra.empty()) {
         doc.Parse<rapidjson::kParseValidateEncodingFlag>(extra.data(), extra.size());
         if (doc.HasParseError() || !doc.IsObject()) {
-            return Parsed<std::string>::Fail("connect payload is not a JSON object");
+            return platform::Error{"connect payload is not a JSON object"};
         }
     }
     auto& alloc = doc.GetAllocator();
@@ -362,9 +362,9 @@ Parsed<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
                       rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>
         writer(buffer);
     if (!doc.Accept(writer)) {
-        return Parsed<std::string>::Fail("connect payload is not valid UTF-8");
+        return platform::Error{"connect payload is not valid UTF-8"};
     }
-    return Parsed<std::string>::Ok(std::string(buffer.GetString(), buffer.GetSize()));
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string EncodeConnect(std::string_view nsp, std::string_view payload) {
@@ -377,23 +377,23 @@ std::string EncodeDisconnect(std::string_view nsp) {
     return "41" + NamespacePrefix(nsp);
 }
 
-Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
-                                std::string_view text) {
+platform::Result<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
+                                          std::string_view text) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                       rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>
         writer(buffer);
     writer.StartArray();
     if (!WriteJsonString(writer, name)) {
-        return Parsed<std::string>::Fail("event name is not valid UTF-8");
+        return platform::Error{"event name is not valid UTF-8"};
     }
     if (!WriteJsonString(writer, text)) {
-        return Parsed<std::string>::Fail("event text is not valid UTF-8");
+        return platform::Error{"event text is not valid UTF-8"};
     }
     writer.EndArray();
     std::string frame = "42" + NamespacePrefix(nsp);
     frame.append(buffer.GetString(), buffer.GetSize());
-    return Parsed<std::string>::Ok(std::move(frame));
+    return frame;
 }
 
 }  // namespace housie::sio

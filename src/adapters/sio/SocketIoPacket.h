@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/sio/Parsed.h"
+#include "platform/Result.h"
 
 namespace housie::sio {
 
@@ -33,7 +33,7 @@ struct SocketPacket {
 
 // Splits the header (type, attachments, namespace, ack id) from the JSON data. The data
 // itself is not validated here.
-Parsed<SocketPacket> DecodeSocketPacket(std::string_view text);
+platform::Result<SocketPacket> DecodeSocketPacket(std::string_view text);
 
 struct EventMessage {
     std::string name;
@@ -52,7 +52,7 @@ struct EventMessage {
 // Reads the data of an event packet: a JSON array whose first element is the name.
 // The whole array must be valid JSON in UTF-8; a lone surrogate escape (which JSON's
 // grammar allows) reads as U+FFFD, as the JavaScript clients take it.
-Parsed<EventMessage> DecodeEvent(std::string_view json);
+platform::Result<EventMessage> DecodeEvent(std::string_view json);
 
 // A copy of `json`, of the same length, in which every \u escape of an unpaired UTF-16
 // surrogate is the escape of U+FFFD; nothing when there is none.
@@ -65,19 +65,20 @@ struct ConnectAck {
     std::string pid;
 };
 // Fails when the data is not such an object; empty data (protocol 4) is an empty ack.
-Parsed<ConnectAck> DecodeConnectAck(std::string_view json);
+platform::Result<ConnectAck> DecodeConnectAck(std::string_view json);
 
 // The JSON object of a connect packet: the session id and offset that ask the server to
 // restore a session (both left out when `pid` is empty). `extra` is the text of a JSON
 // object whose members are written first (empty: none).
-Parsed<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
-                                   std::string_view offset);
+platform::Result<std::string> ConnectPayload(std::string_view extra, std::string_view pid,
+                                             std::string_view offset);
 
 // Whole frames (Engine.IO type included) for namespace `nsp`. `payload`, when not empty,
 // is the JSON object text sent with the connect packet.
 std::string EncodeConnect(std::string_view nsp, std::string_view payload = {});
 std::string EncodeDisconnect(std::string_view nsp);
 // An event with one JSON string argument; fails if name or text is not valid UTF-8.
-Parsed<std::string> EncodeEvent(std::string_view nsp, std::string_view name, std::string_view text);
+platform::Result<std::string> EncodeEvent(std::string_view nsp, std::string_view name,
+                                          std::string_view text);
 
 }  // namespace housie::sio

@@ -66,6 +66,21 @@ EM_JS(int, housie_open_tab, (const char* url), {
     tab.opener = null;
     return 1;
 });
+
+// Passes `count` durations in ms to the Vibration API; a missing API or a throw is let go.
+EM_JS(void, housie_vibrate, (const int* pattern, int count), {
+    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") {
+        return;
+    }
+    var times = [];
+    for (var i = 0; i < count; ++i) {
+        times.push(HEAP32[(pattern >> 2) + i]);
+    }
+    try {
+        navigator.vibrate(times);
+    } catch (e) {
+    }
+});
 // clang-format on
 
 }  // namespace
@@ -114,6 +129,10 @@ void WebDevice::OpenUrl(std::string_view url) {
     if (housie_open_tab(link.c_str()) == 0) {
         log_.Write("Device: the browser blocked opening ", link);
     }
+}
+
+void WebDevice::Vibrate(std::span<const int> pattern) {
+    housie_vibrate(pattern.data(), static_cast<int>(pattern.size()));
 }
 
 }  // namespace housie::web

@@ -3,8 +3,9 @@
 // platform's device (its event pump sees the keys, and the page's loop ends when it was asked
 // to quit); the screen is kept awake with the Screen Wake Lock (taken again whenever the page
 // comes back into view, as the browser drops it when the page is hidden); links open in a new
-// tab. Main thread.
+// tab; vibration goes to navigator.vibrate where the browser has it. Main thread.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ class WebDevice final : public platform::IDevice {
     // Opens http, https, market and mailto links in a new tab (without access back to this
     // page); any other link, or one the browser blocks, is logged.
     void OpenUrl(std::string_view url) override;
+    // Hands the pattern to navigator.vibrate. A browser without it (desktop Safari, iOS) or one
+    // that refuses (no tap on the page yet, a pattern it finds too long) just stays still, and
+    // nothing is logged: the game asks on every mark.
+    void Vibrate(std::span<const int> pattern) override;
 
     platform::ScreenSleep Sleep() const { return sleep_; }
 
