@@ -203,7 +203,7 @@ async function main() {
       .catch(() => out('menu_answered_ms', 'n/a'));
     out('first_visit_bytes', phone.bytes());
     // The service worker keeps the files once the client is in.
-    await phone.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null, { timeout: 120000 });
+    await phone.page.evaluate(() => navigator.serviceWorker.ready);
     await sleep(1000);
 
     phone.resetBytes();

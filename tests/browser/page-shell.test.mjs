@@ -98,8 +98,8 @@ test('in a phone browser: splash first, sharp canvas, addresses, a second visit 
   assert.deepEqual(asked.args, ['--base-url', 'https://api.example.in/housie/', '--socket-url', `http://127.0.0.1:${socketPort}`, '--autoplay', '--games', '2']);
   assert.ok(warnings.some((w) => w.includes('ignoring ?socket=')), `no warning for the bad address: ${warnings}`);
 
-  // Once the worker holds the files, the page starts with no network at all.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // Once the worker is active (so it holds the files), the next visit starts with no network
+  // at all: the worker answers every navigation from then on.
   await page.evaluate(() => navigator.serviceWorker.ready);
   // Without the browser's HTTP cache, which would serve the hashed files by itself.
   const cdp = await phone.context.newCDPSession(page);
