@@ -1,6 +1,7 @@
 'use strict';
-// ESLint for the project's JavaScript, all of it CommonJS on Node: the reference server, its
-// tests and tools, and the Node scripts and test peers elsewhere in the tree. scripts/lint.sh
+// ESLint for the project's JavaScript: CommonJS on Node (the reference server, its tests and
+// tools, and the Node scripts and test peers elsewhere in the tree), ES modules on Node
+// (*.mjs) and the web page's service worker. scripts/lint.sh
 // runs it from the repository root with this file as its configuration.
 const js = require('@eslint/js');
 const globals = require('globals');
@@ -25,5 +26,21 @@ module.exports = [
       eqeqeq: ['error', 'always'],
       strict: ['error', 'global'],
     },
+  },
+  // Node scripts written as ES modules (the browser test, its benchmark, the page's stager).
+  {
+    files: ['**/*.mjs'],
+    languageOptions: { ecmaVersion: 2023, sourceType: 'module', globals: { ...globals.node } },
+    rules: {
+      'no-unused-vars': ['error', { args: 'after-used', argsIgnorePattern: '^_', caughtErrors: 'all' }],
+      'no-var': 'error',
+      'prefer-const': 'error',
+      eqeqeq: ['error', 'always'],
+    },
+  },
+  // The web page's service worker runs in the browser.
+  {
+    files: ['web/sw.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
   },
 ];

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # ESLint is a development package of the reference server.
 [ -x devserver/node_modules/.bin/eslint ] || (cd devserver && npm ci --no-audit --no-fund --loglevel=error)
-devserver/node_modules/.bin/eslint --max-warnings 0 -c devserver/eslint.config.js devserver scripts/*.js tests/ bench/
+devserver/node_modules/.bin/eslint --max-warnings 0 -c devserver/eslint.config.js devserver scripts/*.js tests/ bench/ web/
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 [ -f build/debug/compile_commands.json ] || scripts/build.sh debug
 run-clang-tidy -p build/debug -j"$(nproc)" -quiet "$root/src/" >build/debug/clang-tidy.log 2>&1 || {

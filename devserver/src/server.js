@@ -1,6 +1,7 @@
 'use strict';
 // Wires the database, the content, the REST backend, the live channel and the game runner,
 // and starts both listeners.
+const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { loadContent } = require('./content');
@@ -9,6 +10,7 @@ const { openStores } = require('./store/open');
 const { GameRunner } = require('./game-runner');
 const { createGameSocket } = require('./game-socket');
 const { createApp, API_PATH } = require('./http/app');
+const { ownPageOrigin, WEB_PATH } = require('./http/web-page');
 const { realClock } = require('./clock');
 const { joinCluster } = require('./cluster/join');
 const { createGuards } = require('./guard');
@@ -43,7 +45,6 @@ async function startServer(settings, options = {}) {
   const key = codeKey(settings.codeKeyFile || path.join(settings.dataDir, 'code.key'));
   const stores = await openStores(settings, content, log, { now: options.now, codeKey: key });
   const { players, rooms, claims, auth } = stores;
-  const allowedOrigins = settings.allowedOrigins || [];
   let runner = null;
   // A timer that runs seconds late tells that this process cannot keep the game's time.
   const clock = options.clock || realClock(settings.timeScale, { onLate: (ms) => runner && runner.cannotKeepTime(`its timers ran ${(ms / 1000).toFixed(1)} s late`) });
@@ -81,6 +82,10 @@ async function startServer(settings, options = {}) {
   guards.attach(httpServer);
   guards.attach(socketServer);
   let httpPort = settings.httpPort;
+  let socketPort;
+  // The listed origins, and the web page's own wherever this server serves it.
+  const listed = settings.allowedOrigins || [];
+  const allowedOrigins = (origin) => listed.includes(origin) || (Boolean(settings.webDir) && ownPageOrigin(origin, { host: settings.host, httpPort }));
 
   // Media addresses name the host the client can reach: the listening address, or, when
   // listening on every interface, the host the client used for this request.
@@ -90,9 +95,9 @@ async function startServer(settings, options = {}) {
     return `http://${host}/media/${name}`;
   };
 
-  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, warn, limits: guards.rest }));
-
-  let socketPort;
+  const webDir = settings.webDir;
+  if (webDir && !fs.existsSync(path.join(webDir, 'index.html'))) log(`web page: no index.html in ${webDir} yet; ${WEB_PATH}/ answers 404 until the web build is staged there`);
+  httpServer.on('request', createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins, webDir, socketPort: () => socketPort, warn, limits: guards.rest }));
   try {
     cluster = await joinCluster(settings, { runner, pool: stores.pool, log, warn });
     socket = createGameSocket({
@@ -145,6 +150,7 @@ async function startServer(settings, options = {}) {
     socketPort,
     apiBase: `http://${urlHost(settings.host)}:${httpPort}${API_PATH}/`,
     socketUrl: `http://${urlHost(settings.host)}:${socketPort}`,
+    webUrl: webDir ? `http://${urlHost(settings.host)}:${httpPort}${WEB_PATH}/` : null,
     runner,
     clock,
     countClock,

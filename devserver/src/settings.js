@@ -76,6 +76,8 @@ function settingsFromEnv(env = process.env) {
     logFile: get('HOUSIE_LOG_FILE', '') === '' ? null : path.resolve(get('HOUSIE_LOG_FILE')),
     codeKeyFile: get('HOUSIE_CODE_KEY_FILE', '') === '' ? null : path.resolve(get('HOUSIE_CODE_KEY_FILE')),
     limits: limitsFromEnv((name) => get(name, undefined)),
+    // The client's web build, served under /play/.
+    webDir: path.resolve(get('HOUSIE_WEB_DIR', path.join(DEVSERVER_DIR, '..', 'build', 'web', 'page'))),
   };
   if (s.workers > 1 && (!s.databaseUrl || !s.redisUrl)) {
     throw new Error('HOUSIE_WORKERS above 1 needs HOUSIE_DATABASE_URL and HOUSIE_REDIS_URL: the processes share the data and the room');

@@ -16,7 +16,7 @@ function joinAuth({ auth, allowedOrigins, warn, refused }) {
         if (!ok) warn(`refused a Socket.IO handshake from origin ${JSON.stringify(req.headers.origin)}`);
         callback(null, ok);
       },
-      cors: { origin: allowedOrigins, methods: ['GET', 'POST'] },
+      cors: { origin: (origin, callback) => callback(null, originAllowed(origin, allowedOrigins)), methods: ['GET', 'POST'] },
     },
     // Keeps the digest of the presented secret, never the secret, for the join;
     // connection-state recovery skips this and brings back the recovered socket's data.

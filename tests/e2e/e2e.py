@@ -52,6 +52,10 @@ FIXED_LINES = [
     "#### GET USER DETAILS RESPONSE : ",
     "Autoplay: done after games: 1",
 ]
+# Lines of the push service's token, which a browser does not have.
+PUSH_LINES = ("Firebase Messaging Initialized", "#### DEVICE TOKEN REQUEST: ", "#### DEVICE TOKEN Response: ")
+# Lines of a claim, which a game that the network cut cost its patterns may not have.
+CLAIM_LINES = ("#### REQUESTED CLAIM RESPONSE: ", "#### CLAIM DATA SENT : ")
 # Lines that mean the two sides did not understand each other.
 FAILURE_LINES = [
     "#### Event ignored",
@@ -66,8 +70,17 @@ FAILURE_LINES = [
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--housie", required=True, help="the client executable")
+    p.add_argument("--housie", help="the client executable (required unless --check-only)")
     p.add_argument("--devserver", required=True, help="the devserver folder")
+    p.add_argument("--check-only", action="store_true",
+                   help="run no game: check the run already in --work (transcript.log, server.log, "
+                   "server-data/, client-data/prefs.json, screenshots/, client.out), as the "
+                   "browser test leaves it")
+    p.add_argument("--no-push", action="store_true",
+                   help="the client had no push service (a browser): no token lines are expected")
+    p.add_argument("--cut", metavar="FROM:TO",
+                   help="lines FROM to TO of the transcript (from 1) were written while the network "
+                   "was cut: a transfer that failed there is not a fault")
     p.add_argument("--language", default="en", choices=["en", "gu", "hi"],
                    help="language of the one quiz the server plays (default: en)")
     p.add_argument("--scale", default=os.environ.get("HOUSIE_E2E_TIME_SCALE", "0.1"),
@@ -77,8 +90,15 @@ def parse_args():
     p.add_argument("--font", help="with --language gu/hi: the room's font; the run fails when it "
                    "is missing or the answer on screen is drawn in the Latin fallback")
     args = p.parse_args()
+    if args.cut and not re.fullmatch(r"\d+:\d+", args.cut):
+        p.error("--cut takes FROM:TO, two line numbers")
+    if args.check_only != (args.housie is None):
+        p.error("give either --housie or --check-only (with --work)")
+    if args.check_only and not args.work:
+        p.error("--check-only needs --work")
     args.devserver = os.path.abspath(args.devserver)
-    args.housie = os.path.abspath(args.housie)
+    if args.housie:
+        args.housie = os.path.abspath(args.housie)
     return args
 
 
@@ -201,15 +221,28 @@ def check(args, work, client_rc, client_out):
     with open(os.path.join(work, "server.log"), encoding="utf-8", errors="replace") as f:
         server_log = f.read()
     expect(client_rc == 0, f"the client exited with {client_rc}")
+    claimed = any(line.startswith("#### REQUESTED CLAIM RESPONSE: ") for line in lines)
     for label in FIXED_LINES:
+        if args.no_push and label in PUSH_LINES:
+            continue
+        if args.cut and not claimed and label in CLAIM_LINES:
+            continue  # see the claims below
         expect(any(line.startswith(label) for line in lines), f'no line "{label}..."')
+    # A transfer cut off with the network is reported, and the client carries on: not a fault.
+    uncut = lines
+    if args.cut:
+        first, last = (int(n) for n in args.cut.split(":"))
+        uncut = lines[:first - 1] + lines[last:]
+        cut_off = [line for line in lines[first - 1:last] if line.startswith("#### Could not read the answer of")]
+        if cut_off:
+            print(f"while the network was cut: {len(cut_off)} transfer(s) failed, first: {cut_off[0]}")
     for label in FAILURE_LINES:
-        bad = [line for line in lines if line.startswith(label)]
+        bad = [line for line in uncut if line.startswith(label)]
         expect(not bad, f'{len(bad)} line(s) "{label}...", first: {bad[:1]}')
     for label in ("#### GET ROOM DETAILS : ", "#### REQUESTED CLAIM RESPONSE: ",
                   "#### GET CLAIMED USER DATA : ", "#### Response GET WINNER LIST : ",
                   "#### PROFILE Response: ", "#### GET USER DETAILS RESPONSE : "):
-        expect(None not in replies(lines, label), f'an unreadable reply after "{label}"')
+        expect(None not in replies(uncut, label), f'an unreadable reply after "{label}"')
 
     rooms = [r for r in replies(lines, "#### GET ROOM DETAILS : ") if r and r.get("error") == "false"]
     if not expect(len(rooms) == 1, f"{len(rooms)} rooms opened, not 1"):
@@ -222,9 +255,14 @@ def check(args, work, client_rc, client_out):
     expect(marks > 0, "no cell was ever marked: thrown answers never matched the ticket")
 
     granted = [r for r in replies(lines, "#### REQUESTED CLAIM RESPONSE: ") if r and r.get("error") == "false"]
-    expect(granted, "no claim was granted")
-    expect(any(line.startswith("#### CLAIM DATA SENT : ") for line in lines)
-           and "claim notice from" in server_log, "the claim notice is not in both logs")
+    # Answers thrown while the network was cut come back in a burst, each cell enabled only
+    # until the next question: the marks they cost may leave no pattern to claim.
+    if granted or not args.cut:
+        expect(granted, "no claim was granted")
+        expect(any(line.startswith("#### CLAIM DATA SENT : ") for line in lines)
+               and "claim notice from" in server_log, "the claim notice is not in both logs")
+    else:
+        print("no claim was granted: the marks the network cut cost left no pattern")
 
     db = sqlite3.connect(os.path.join(work, "server-data", "housie.sqlite"))
     players = db.execute("SELECT id, user_name, user_points FROM players").fetchall()
@@ -240,6 +278,14 @@ def check(args, work, client_rc, client_out):
     expect(boxes[-1:] == [f"{thrown}/{questions}"],
            f"the last question box shown was {boxes[-1:]}, the last question thrown {thrown} of {questions}")
     expect(boxes[:1] == [f"1/{questions}"], f"the first question box shown was {boxes[:1]}")
+    # Nothing the room threw was lost on the way (the browser test cuts the network mid-game).
+    for event, label, field in (("question", "#### QUESTION RECIEVED :", "q_no"),
+                                ("answer", "#### ANSWER RECIEVED :", "a_no")):
+        got = {str(r.get(field)) for r in replies(lines, label) if isinstance(r, dict)}
+        sent = {str(n) for (n,) in db.execute(
+            f"SELECT q_no FROM throws WHERE room_id = ? AND {event}_thrown_at IS NOT NULL",
+            (int(room["room_id"]),))}
+        expect(sent <= got, f"{event}s thrown but never received: {sorted(sent - got, key=int)}")
     claims = db.execute(
         "SELECT c.master_rule_id, c.points, r.rule_name FROM claims c JOIN rules r USING (master_rule_id)"
         " WHERE c.player_id = ? AND c.room_id = ? ORDER BY c.id",
@@ -260,7 +306,7 @@ def check(args, work, client_rc, client_out):
            f"stored profile {stored} against {server_points} points on the server")
 
     winners = [line for line in lines if line.startswith("Autoplay: winners on screen: ")]
-    expect(winners and all(name in winners[-1] for (_, _, name) in claims) and PLAYER in winners[-1],
+    expect(winners and all(name in winners[-1] for (_, _, name) in claims) and (PLAYER in winners[-1] or not claims),
            f"the winners on screen {winners[-1:]} do not name {PLAYER} for {[c[2] for c in claims]}")
     for key in ("menu", "sponsor", "question", "answer", "claim-board", "winners"):
         expect(any(n.endswith(f"-{key}.png") for n in os.listdir(os.path.join(work, "screenshots"))),
@@ -271,8 +317,22 @@ def check(args, work, client_rc, client_out):
     return problems
 
 
+def check_only(args):
+    """Checks a run left in args.work by another driver (the browser test)."""
+    out_file = os.path.join(args.work, "client.out")
+    client_out = open(out_file, encoding="utf-8").read() if os.path.exists(out_file) else ""
+    problems = check(args, args.work, 0, client_out)
+    for p in problems:
+        print("FAILED:", p)
+    if not problems:
+        print("the transcript agrees with the server's log and database")
+    return 1 if problems else 0
+
+
 def main():
     args = parse_args()
+    if args.check_only:
+        return check_only(args)
     if args.font and not os.path.exists(args.font):
         print(f"FAILED: the font {args.font} is missing; tools/fonts/generate.py builds it")
         return 1

@@ -7,6 +7,7 @@ const { profileRoutes } = require('./profile-routes');
 const { gameRoutes } = require('./game-routes');
 const { menuRoutes } = require('./menu-routes');
 const { originGuard, jsonPostsOnly, readBearer } = require('./auth-middleware');
+const { webPage, WEB_PATH } = require('./web-page');
 const { isConnectionError } = require('../store/connection-errors');
 
 const API_PATH = '/housie-api/public';
@@ -41,12 +42,15 @@ function errorReply(err) {
   return null;
 }
 
-// auth: the player secrets (../auth.js); allowedOrigins: the web origins whose pages may call.
-// limits: the REST rates (guard/rest-limits.js).
-function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], warn = () => {}, limits }) {
+// auth: the player secrets (../auth.js); allowedOrigins: the web origins whose pages may call
+// (a list, or a function of the origin). limits: the REST rates (guard/rest-limits.js).
+// webDir: the folder of the web page served under /play/ (none when absent); socketPort():
+// the live channel's port, for the page.
+function createApp({ players, rooms, claims, runner, content, media, mediaUrl, auth, allowedOrigins = [], webDir, socketPort, warn = () => {}, limits }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
+  if (webDir) app.use(WEB_PATH, webPage({ dir: webDir, socketPort }));
   app.use(originGuard(allowedOrigins, warn));
   app.use(readBearer(warn));
 

@@ -8,9 +8,11 @@
 const { BadRequest, envelope } = require('./records');
 const { bearerOf } = require('../auth');
 
-// Whether a request with this Origin header (undefined when absent) may be served.
+// Whether a request with this Origin header (undefined when absent) may be served;
+// allowedOrigins is a list of origins or a function of the origin.
 function originAllowed(origin, allowedOrigins) {
-  return origin === undefined || allowedOrigins.includes(origin);
+  if (origin === undefined) return true;
+  return typeof allowedOrigins === 'function' ? allowedOrigins(origin) : allowedOrigins.includes(origin);
 }
 
 function originGuard(allowedOrigins, warn = () => {}) {
