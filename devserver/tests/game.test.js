@@ -40,8 +40,10 @@ test('a fast game: countdown, starting music, every question then its answer, ga
     assert.deepEqual(Object.keys(q), ['q_id', 'q_no', 'next_in_ms']);
     assert.deepEqual(Object.keys(a), ['a_id', 'a_no', 'next_in_ms']);
     // Real milliseconds to the next step: 8 game seconds to the answer; 7 to the next question,
-    // 8 from the last answer to the game over (the wall clock may tick once in between).
-    const near = (text, ms) => assert.ok(Math.abs(Number(text) - ms) <= 1, `next_in_ms ${text}, not ${ms}`);
+    // 8 from the last answer to the game over. On the wall clock a busy machine sends a step
+    // late, so less may be left, never more (the exact figures are tested on the stepped clock).
+    const near = (text, ms) =>
+      assert.ok(Number(text) >= 0 && Number(text) <= ms + 1, `next_in_ms ${text}, more than ${ms}`);
     near(q.next_in_ms, 40);
     near(a.next_in_ms, i === 29 ? 40 : 35);
     assert.equal(q.q_no, String(i + 1));
