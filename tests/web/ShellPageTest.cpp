@@ -276,13 +276,16 @@ EM_JS(int, housie_test_opened, (char* out, int room), {
     stringToUTF8(text, out, room);
     return lengthBytesUTF8(text);
 });
-// 0: no Vibration API; 1: one that records the patterns; 2: one that throws.
-EM_JS(void, housie_test_stub_vibrate, (int kind), {
+// 0: no Vibration API; 1: one that records the patterns; 2: one that throws. `tapped`: whether
+// the page has had a real tap yet.
+EM_JS(void, housie_test_stub_vibrate, (int kind, int tapped), {
     Module.vibrated = [];
     var stub = kind === 1 ? function(p) { Module.vibrated.push(p.join(",")); return true; }
              : kind === 2 ? function() { throw new TypeError("refused"); }
              : undefined;
     Object.defineProperty(navigator, "vibrate", {value: stub, configurable: true, writable: true});
+    Object.defineProperty(navigator, "userActivation",
+                          {value: {hasBeenActive: tapped !== 0}, configurable: true});
 });
 EM_JS(int, housie_test_vibrated, (char* out, int room), {
     var text = (Module.vibrated || []).join("|");
@@ -330,7 +333,8 @@ PAGE_CASE(Device, OpensLinksInANewTab) {
             {}};
 }
 
-// The patterns reach navigator.vibrate as they are; a browser without it, or one that throws,
+// The patterns reach navigator.vibrate as they are once the player has tapped the page (before
+// that the browser refuses with a console error); a browser without it, or one that throws,
 // costs nothing and logs nothing.
 PAGE_CASE(Device, VibratesWhereTheBrowserCan) {
     return {[] {
@@ -339,15 +343,19 @@ PAGE_CASE(Device, VibratesWhereTheBrowserCan) {
                 WebDevice device(keys, log);
                 const int tap[] = {30};
                 const int twice[] = {40, 70, 40};
-                housie_test_stub_vibrate(1);
+                char out[256];
+                housie_test_stub_vibrate(1, 0);
+                device.Vibrate(tap);
+                housie_test_vibrated(out, sizeof out);
+                ExpectEq(out, "", "nothing asked before the first tap");
+                housie_test_stub_vibrate(1, 1);
                 device.Vibrate(tap);
                 device.Vibrate(twice);
-                char out[256];
                 housie_test_vibrated(out, sizeof out);
                 ExpectEq(out, "30|40,70,40", "patterns handed on");
-                housie_test_stub_vibrate(2);
+                housie_test_stub_vibrate(2, 1);
                 device.Vibrate(tap);
-                housie_test_stub_vibrate(0);
+                housie_test_stub_vibrate(0, 1);
                 device.Vibrate(tap);
                 Expect(log.lines.empty(), "nothing logged");
             },

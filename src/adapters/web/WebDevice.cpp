@@ -67,9 +67,14 @@ EM_JS(int, housie_open_tab, (const char* url), {
     return 1;
 });
 
-// Passes `count` durations in ms to the Vibration API; a missing API or a throw is let go.
+// Passes `count` durations in ms to the Vibration API; a missing API or a throw is let go. A
+// page the player has not touched yet may not vibrate (the browser refuses it with a console
+// error), so nothing is asked before the first real tap.
 EM_JS(void, housie_vibrate, (const int* pattern, int count), {
     if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") {
+        return;
+    }
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) {
         return;
     }
     var times = [];
