@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "PlainConverter.h"
 #include "Support.h"
 #include "adapters/fake/FakePlatform.h"
 #include "adapters/pcre2/Pcre2Regex.h"
@@ -28,12 +29,7 @@ namespace {
 
 using backend::VESKA_HOUSIE_API;
 
-class PlainConverter final : public EightBitConverter::IConverter {
-  public:
-    void Initialize() override {}
-    std::string GetFontName(int) const override { return "NotoSans-Regular"; }
-    std::string Convert(std::string_view input, int) override { return std::string(input); }
-};
+using testing::PlainConverter;
 
 const char* kRules[] = {"First Five",       "Top Two Lines", "Middle Line",
                         "Bottom Two Lines", "Four Corners",  "Full Housie"};

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "PlainConverter.h"
 #include "Support.h"
 #include "adapters/fake/FakePlatform.h"
 #include "adapters/pcre2/Pcre2Regex.h"
@@ -23,12 +24,7 @@ namespace {
 
 using backend::VESKA_HOUSIE_API;
 
-class PlainConverter final : public EightBitConverter::IConverter {
-  public:
-    void Initialize() override {}
-    std::string GetFontName(int) const override { return "NotoSans-Regular"; }
-    std::string Convert(std::string_view input, int) override { return std::string(input); }
-};
+using testing::PlainConverter;
 
 std::string Room() {
     std::string questions;

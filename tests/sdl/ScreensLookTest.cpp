@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "LookChecks.h"
+#include "PlainConverter.h"
 #include "Support.h"
 #include "adapters/fake/FakePlatform.h"
 #include "adapters/pcre2/Pcre2Regex.h"
@@ -31,12 +32,7 @@ using look::Device;
 using look::Findings;
 using look::Shot;
 
-class PlainConverter final : public EightBitConverter::IConverter {
-  public:
-    void Initialize() override {}
-    std::string GetFontName(int) const override { return "NotoSans-Regular"; }
-    std::string Convert(std::string_view input, int) override { return std::string(input); }
-};
+using testing::PlainConverter;
 
 const char* const kAnswers[] = {"Mars",     "366",     "Sabarmati", "Jaipur",      "Carbon dioxide",
                                 "Everest",  "Peacock", "Tiger",     "Lotus",       "Blue whale",
